@@ -1,0 +1,143 @@
+// Inside the platform layer: the narrow interfaces that the SDL2 and headless
+// implementations provide (Video, Dialogs), and the calls of the window core
+// (window.cpp) through which an implementation turns its system events into
+// window messages and state. Nothing outside src/platform/ includes this.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win32.h"
+
+// A menu: a bar of pop-ups, or a pop-up of items.
+struct HMENU__ {
+  struct Item {
+    std::string text;     // with "&" mnemonic marks and "\b" before right-aligned text
+    UINT id = 0;          // command number (items), 0 for separators and pop-ups
+    UINT flags = 0;       // MF_CHECKED, MF_GRAYED, MF_SEPARATOR, MF_POPUP
+    HMENU popup = nullptr;  // the pop-up of a bar entry
+  };
+  std::vector<Item> items;
+};
+
+namespace plat {
+
+// What an implementation shows of the window. Coordinates are emulated screen
+// pixels; the rectangle is the window's, its client area is below the menu bar
+// when a menu is attached.
+struct WindowView {
+  bool exists = false;
+  bool visible = false;
+  bool decorated = false;  // caption and system menu (WS_CAPTION)
+  std::string title;
+  int x = 0, y = 0, width = 0, height = 0;
+  HMENU menu = nullptr;  // the bar to draw above the client area, or null
+};
+
+// Height of the menu bar in emulated screen pixels (also SM_CYMENU).
+constexpr int kMenuBarHeight = 20;
+
+class Video {
+ public:
+  virtual ~Video() = default;
+  // The window was created, moved, sized, restyled, shown, hidden, its menu
+  // changed, or it was destroyed (`exists` false).
+  virtual void Sync(const WindowView& view) = 0;
+  virtual void Minimize() = 0;
+  virtual void Restore() = 0;
+  virtual void Raise() = 0;
+  // Turns pending system events into window messages and state (core calls
+  // below). Called by PeekMessage, GetMessage and WaitMessage.
+  virtual void Pump() = 0;
+  // Blocks up to `ms` milliseconds of real time for a system event.
+  virtual void WaitEvents(uint32_t ms) = 0;
+  // The modal menu: tracks the mouse and keys over the bar `bar` with pop-up
+  // `popup` open first, calling MenuPopupOpening whenever a pop-up opens.
+  // Returns the chosen command, or 0 when the menu was left without one.
+  virtual UINT TrackMenu(HMENU bar, int popup) = 0;
+  virtual void SetCursorShown(bool shown) = 0;
+  virtual void Present(const uint16_t* pixels, int width, int height, int pitch) = 0;
+  // The emulated screen's size (the desktop in a window).
+  virtual void ScreenSize(int* width, int* height) = 0;
+};
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  // A modal box; returns IDOK, IDYES or IDNO.
+  virtual int Box(const char* text, const char* caption, UINT type) = 0;
+};
+
+Video& GetVideo();
+Dialogs& GetDialogs();
+
+// ---- The window core, called by the implementations (window.cpp).
+// The program's one top-level window, or null before creation and after
+// destruction.
+HWND MainWindow();
+// Delivers a message at once to the window procedure, as the system sends
+// activation, size and cursor messages.
+LRESULT SysSend(UINT msg, WPARAM wParam, LPARAM lParam);
+// Queues a message for the window, as the system posts input messages.
+void SysPost(UINT msg, WPARAM wParam, LPARAM lParam);
+// The window gained (true) or lost (false) the foreground: sets the
+// foreground window and sends WM_ACTIVATEAPP.
+void SysFocus(bool gained);
+// Minimised or restored by the system: sends WM_SIZE, then the focus change.
+void SysMinimized(bool minimized);
+// The system moved the window (its rectangle's top left) or sized its client
+// area: updates the rectangle and sends WM_MOVE or WM_SIZE.
+void SysMoved(int x, int y);
+void SysClientSized(int width, int height);
+// The window needs repainting: WM_PAINT is delivered when the queue is empty.
+void SysInvalidate();
+// The mouse at emulated screen pixel (x, y): WM_SETCURSOR, then
+// WM_MOUSEMOVE over the client area or WM_NCMOUSEMOVE over the bar.
+void SysMouseMove(int x, int y);
+// A mouse button (0 left, 1 right) at the cursor: client messages, or
+// WM_NCLBUTTONDOWN with HTMENU over the bar. A release that follows a press
+// in the client area reaches the client wherever the cursor is.
+void SysMouseButton(int button, bool down);
+// A key by virtual-key code: WM_KEYDOWN/WM_KEYUP, or WM_SYSKEYDOWN/UP for F10
+// and while Alt is held.
+void SysKey(int vk, bool down);
+// A window-menu command chosen as if from the menu: the menu-loop messages
+// around it, then WM_COMMAND.
+void SysMenuCommand(UINT id);
+// The close button: WM_SYSCOMMAND with SC_CLOSE.
+void SysClose();
+// Sent by TrackMenu when a pop-up of the bar opens.
+void MenuPopupOpening(HMENU popup, int index);
+// The cursor position in emulated screen pixels.
+POINT SysCursorPos();
+
+// ---- Instance lock and messages from a second start (instance.cpp).
+// True when this process holds (or has just taken) the instance lock of the
+// window class; false when another running process holds it.
+bool InstanceLockTake(const char* className);
+void InstanceRelease();
+// A handle standing for the other process's window, or null.
+HWND InstanceRemoteWindow();
+bool InstanceIsRemote(HWND hwnd);
+// Asks the other process to restore (minimised) or raise its window; asks
+// whether it is minimised.
+bool InstanceRemoteRestore();
+bool InstanceRemoteRaise();
+bool InstanceRemoteIsIconic();
+// Serves requests from a second start (restore, raise, minimised?) on this
+// process's window; called by the pump.
+void InstanceServe();
+
+// ---- Implementations, made by Start (platform.cpp).
+std::unique_ptr<Video> MakeSdlVideo();
+std::unique_ptr<Dialogs> MakeSdlDialogs();
+std::unique_ptr<Video> MakeHeadlessVideo(const std::string& scriptText, const std::string& framesPath);
+std::unique_ptr<Dialogs> MakeHeadlessDialogs();
+// Headless: the answer (button index) for the next box, from the script.
+void HeadlessQueueAnswer(int buttonIndex);
+// Whether SDL can open a display here (false without one).
+bool SdlDisplayAvailable();
+
+}  // namespace plat
