@@ -40,3 +40,13 @@ bool LinkedListEmpty(const NodeHeader* head);
 // Inserts `node` before the first node whose priority is greater than its
 // own, else at the tail: ascending order, first come first served among equals.
 void LinkedListAddNodePri(NodeHeader* node, NodeHeader* head);
+
+// A walk in progress over a list whose nodes may be removed while it runs:
+// the node it goes on with, and the walk it is nested in. Walks of one list
+// kind are chained from an innermost one; whoever removes a node moves every
+// walk that would go on with it to the node after it.
+struct ListWalk {
+  NodeHeader* next;
+  ListWalk* outer;
+};
+void ListWalkSkip(ListWalk* innermost, const NodeHeader* node);

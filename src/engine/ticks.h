@@ -61,6 +61,11 @@ void ProcessSystemTimerTick(void);
 InputDevice* OpenInputDevice(uint16_t number, uint16_t type, ITask* owner);
 void CloseInputDevice(InputDevice* device);
 void ProcessInput(void);
+// Deletes the ticks and timers and closes the input devices that `task` still
+// owns; the task kernel calls it as it frees a task, so that no record goes
+// on being served to a freed task.
+void ReleaseITaskRecords(ITask* task);
+
 // Device hooks of ProcessInput.
 void ProcessInputStart(void);
 bool ProcessInputProcess(InputDevice* device, InputBlock* block);

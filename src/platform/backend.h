@@ -11,6 +11,8 @@
 
 #include "platform/win32.h"
 
+struct SDL_Window;  // SDL's window, known by name only (SdlWindow below)
+
 // A menu: a bar of pop-ups, or a pop-up of items.
 struct HMENU__ {
   struct Item {
@@ -61,6 +63,15 @@ class Video {
   virtual void Present(const uint16_t* pixels, int width, int height, int pitch) = 0;
   // The emulated screen's size (the desktop in a window).
   virtual void ScreenSize(int* width, int* height) = 0;
+
+  // Added by the window core: the pop-up of the bar `bar` under emulated
+  // screen pixel (x, y), given to TrackMenu when a click on the bar opens the
+  // menu. Only the implementation that draws the bar knows its layout; the
+  // default answers the first pop-up.
+  virtual int MenuPopupAt(HMENU bar, int x, int y) {
+    (void)bar, (void)x, (void)y;
+    return 0;
+  }
 };
 
 class Dialogs {
@@ -139,5 +150,40 @@ std::unique_ptr<Dialogs> MakeHeadlessDialogs();
 void HeadlessQueueAnswer(int buttonIndex);
 // Whether SDL can open a display here (false without one).
 bool SdlDisplayAvailable();
+
+// ---- Added by the window core and the headless implementation.
+
+// The keyboard as the window core saw it through SysKey: 256 entries by
+// virtual-key code, bit 7 set while the key is down.
+const uint8_t* SysKeyState();
+
+// Forgets all window-core state without sending messages (Stop and Start):
+// the window, classes, queue, quit flag, menus, cursor, keys and buttons.
+// Touches no implementation.
+void WindowCoreReset();
+
+// Menu internals shared by window.cpp and menu.cpp.
+bool MenuIsLive(HMENU menu);
+// The modal menu loop of DefWindowProc: WM_ENTERMENULOOP, TrackMenu over the
+// attached bar (pop-up `popup`, or when -1 the one under screen point `at`),
+// WM_EXITMENULOOP, then the chosen command posted as WM_COMMAND.
+void MenuLoop(HWND hwnd, int popup, POINT at);
+void MenuCoreReset();
+
+// A joystick as a headless script last set it (headless.cpp).
+struct ScriptJoystickState {
+  bool seen = false;  // a joy event has named this joystick
+  std::vector<int32_t> axes;
+  uint32_t buttons = 0;
+  int32_t pov = -1;
+};
+// Joystick n (0..15) of the headless script, or null when n is out of range.
+const ScriptJoystickState* HeadlessJoystick(int n);
+
+// ---- Added by the SDL2 video and dialogs (sdl_video.cpp).
+
+// The SDL window standing for the program's window while it exists, else null
+// (message boxes are parented to it).
+SDL_Window* SdlWindow();
 
 }  // namespace plat

@@ -1,0 +1,11 @@
+// The game's task-type table and its start-up tasks. Until the game arrives
+// the root task only exists.
+#include "engine/task.h"
+
+static int MainTask(ITask* task, void* data, int msg, intptr_t p1, intptr_t p2) {
+  return DefITaskProcedure(task, data, msg, p1, p2);
+}
+
+TaskRegistration ITaskRegistrationBlock[TASK_TYPE_COUNT] = {
+    {MainTask, 0},
+};

@@ -1,0 +1,276 @@
+// The headless implementation: no window and no display. Input comes from a
+// timed script (script.h) played back as clock time passes; presented
+// pictures are kept, hashed into the frames file and written as PNG on
+// request; message boxes go to standard error and take their answers from
+// the script.
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+
+#include "platform/backend.h"
+#include "platform/clock.h"
+#include "platform/platform.h"
+#include "platform/script.h"
+
+namespace plat {
+namespace {
+
+std::array<ScriptJoystickState, kScriptJoysticks> gJoysticks;
+
+// Answers and shown boxes: a box may be shown from another thread (a reader
+// thread's error), so both are guarded.
+std::mutex gBoxMutex;
+std::deque<int> gAnswers;
+std::vector<BoxRecord> gBoxes;
+
+// Writes an 8-bit RGB PNG; `rows` holds height rows of width * 3 bytes.
+bool WriteRgbPng(const char* path, const std::vector<png_byte>& rgb, int width, int height) {
+  FILE* f = std::fopen(path, "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    png_write_row(png, &rgb[size_t(y) * size_t(width) * 3]);
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0;
+}
+
+class HeadlessVideo final : public Video {
+ public:
+  HeadlessVideo(std::vector<ScriptEvent> events, FILE* frames) : events_(std::move(events)), frames_(frames) {}
+  ~HeadlessVideo() override {
+    if (frames_) std::fclose(frames_);
+  }
+
+  void Sync(const WindowView& view) override { view_ = view; }
+
+  void Minimize() override {
+    HWND w = MainWindow();
+    if (w && !IsIconic(w)) SysMinimized(true);
+  }
+  void Restore() override {
+    HWND w = MainWindow();
+    if (w && IsIconic(w)) SysMinimized(false);
+  }
+  // Raising the window gives it the focus, as a window manager would.
+  void Raise() override { SysFocus(true); }
+
+  void Pump() override {
+    while (next_ < events_.size() && events_[next_].timeMs <= GetClock().NowMs()) {
+      ScriptEvent ev = events_[next_++];  // a copy: Run may pump again
+      Run(ev);
+    }
+  }
+
+  void WaitEvents(uint32_t ms) override {
+    Clock& clock = GetClock();
+    uint64_t now = clock.NowMs();
+    uint64_t until = now + ms;
+    if (next_ < events_.size()) until = std::min(until, events_[next_].timeMs);
+    if (clock.IsVirtual()) until = std::min(until, clock.NextDeadline());
+    clock.AdvanceTo(std::max(until, now));
+  }
+
+  // There is no pointer to track: the menu closes without a choice.
+  UINT TrackMenu(HMENU bar, int popup) override {
+    (void)bar, (void)popup;
+    return 0;
+  }
+
+  void SetCursorShown(bool shown) override { cursorShown_ = shown; }
+
+  void Present(const uint16_t* pixels, int width, int height, int pitch) override {
+    if (!pixels || width <= 0 || height <= 0 || pitch < width) return;
+    picture_.resize(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y) {
+      std::copy(pixels + size_t(y) * size_t(pitch), pixels + size_t(y) * size_t(pitch) + width,
+                picture_.begin() + ptrdiff_t(size_t(y) * size_t(width)));
+    }
+    width_ = width;
+    height_ = height;
+    if (frames_) {
+      std::fprintf(frames_, "%llu %016llx\n", static_cast<unsigned long long>(GetClock().NowMs()),
+                   static_cast<unsigned long long>(HashPicture(pixels, width, height, pitch)));
+    }
+  }
+
+  void ScreenSize(int* width, int* height) override {
+    if (width) *width = 1024;
+    if (height) *height = 768;
+  }
+
+ private:
+  void Run(const ScriptEvent& ev) {
+    switch (ev.op) {
+      case ScriptOp::Key:
+        SysKey(ev.a, ev.b != 0);
+        break;
+      case ScriptOp::Mouse:
+        SysMouseMove(ev.a, ev.b);
+        break;
+      case ScriptOp::Button:
+        SysMouseButton(ev.a, ev.b != 0);
+        break;
+      case ScriptOp::Joy:
+        if (ev.a >= 0 && ev.a < kScriptJoysticks) {
+          ScriptJoystickState& j = gJoysticks[size_t(ev.a)];
+          j.seen = true;
+          j.axes = ev.axes;
+          j.buttons = ev.buttons;
+          j.pov = ev.pov;
+        }
+        break;
+      case ScriptOp::Command:
+        SysMenuCommand(UINT(ev.a));
+        break;
+      case ScriptOp::Focus:
+        SysFocus(ev.a != 0);
+        break;
+      case ScriptOp::Minimise:
+        SysMinimized(true);
+        break;
+      case ScriptOp::Restore:
+        SysMinimized(false);
+        break;
+      case ScriptOp::Answer:
+        HeadlessQueueAnswer(ev.a);
+        break;
+      case ScriptOp::Png:
+        WritePng(ev.file);
+        break;
+      case ScriptOp::Close:
+        SysClose();
+        break;
+    }
+  }
+
+  void WritePng(const std::string& path) {
+    if (picture_.empty()) {
+      std::fprintf(stderr, "quelfire: png %s: no picture has been presented yet\n", path.c_str());
+      return;
+    }
+    std::vector<png_byte> rgb(picture_.size() * 3);
+    for (size_t i = 0; i < picture_.size(); ++i) {
+      unsigned p = picture_[i];
+      unsigned r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
+      rgb[i * 3 + 0] = png_byte((r << 3) | (r >> 2));
+      rgb[i * 3 + 1] = png_byte((g << 2) | (g >> 4));
+      rgb[i * 3 + 2] = png_byte((b << 3) | (b >> 2));
+    }
+    if (!WriteRgbPng(path.c_str(), rgb, width_, height_)) {
+      std::fprintf(stderr, "quelfire: png %s: cannot write the file\n", path.c_str());
+    }
+  }
+
+  std::vector<ScriptEvent> events_;
+  size_t next_ = 0;
+  FILE* frames_;
+  WindowView view_;
+  bool cursorShown_ = true;
+  std::vector<uint16_t> picture_;
+  int width_ = 0, height_ = 0;
+};
+
+class HeadlessDialogs final : public Dialogs {
+ public:
+  int Box(const char* text, const char* caption, UINT type) override {
+    text = text ? text : "";
+    caption = caption ? caption : "";
+    std::fprintf(stderr, "[%s] %s\n", caption, text);
+    // The buttons of the box, and the result of closing it without a choice.
+    int buttons[2] = {IDOK, 0};
+    int count = 1;
+    int closed = IDOK;
+    switch (type & 0xF) {
+      case MB_OKCANCEL:
+        buttons[1] = IDCANCEL;
+        count = 2;
+        closed = IDCANCEL;
+        break;
+      case MB_YESNO:
+        buttons[0] = IDYES;
+        buttons[1] = IDNO;
+        count = 2;
+        closed = IDNO;
+        break;
+      default:
+        break;
+    }
+    std::lock_guard<std::mutex> lock(gBoxMutex);
+    int index = 0;
+    if (!gAnswers.empty()) {
+      index = gAnswers.front();
+      gAnswers.pop_front();
+    }
+    int result = index >= 0 && index < count ? buttons[index] : closed;
+    gBoxes.push_back(BoxRecord{text, caption, type, result});
+    return result;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Video> MakeHeadlessVideo(const std::string& scriptText, const std::string& framesPath) {
+  std::vector<ScriptEvent> events;
+  std::string error;
+  if (!ParseScript(scriptText, &events, &error)) {
+    std::fprintf(stderr, "quelfire: %s\n", error.c_str());
+    return nullptr;
+  }
+  FILE* frames = nullptr;
+  if (!framesPath.empty()) {
+    frames = std::fopen(framesPath.c_str(), "w");
+    if (!frames) {
+      std::fprintf(stderr, "quelfire: cannot write the frames file %s\n", framesPath.c_str());
+      return nullptr;
+    }
+  }
+  gJoysticks.fill(ScriptJoystickState{});
+  return std::make_unique<HeadlessVideo>(std::move(events), frames);
+}
+
+std::unique_ptr<Dialogs> MakeHeadlessDialogs() {
+  std::lock_guard<std::mutex> lock(gBoxMutex);
+  gAnswers.clear();
+  gBoxes.clear();
+  return std::make_unique<HeadlessDialogs>();
+}
+
+void HeadlessQueueAnswer(int buttonIndex) {
+  std::lock_guard<std::mutex> lock(gBoxMutex);
+  gAnswers.push_back(buttonIndex);
+}
+
+const ScriptJoystickState* HeadlessJoystick(int n) {
+  if (n < 0 || n >= kScriptJoysticks) return nullptr;
+  return &gJoysticks[size_t(n)];
+}
+
+std::vector<BoxRecord> TakeShownBoxes() {
+  std::lock_guard<std::mutex> lock(gBoxMutex);
+  std::vector<BoxRecord> boxes;
+  boxes.swap(gBoxes);
+  return boxes;
+}
+
+}  // namespace plat

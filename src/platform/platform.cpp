@@ -1,0 +1,145 @@
+// Start-up and shut-down of the platform layer: the options read from the
+// environment, the one choice of implementations (SDL2 or headless, real or
+// virtual clock), and the accessors through which the rest of the layer
+// reaches them.
+#include "platform/platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/backend.h"
+#include "platform/clock.h"
+
+namespace plat {
+namespace {
+
+struct Layer {
+  bool started = false;
+  std::unique_ptr<Clock> clock;
+  std::unique_ptr<Video> video;
+  std::unique_ptr<Dialogs> dialogs;
+};
+Layer gLayer;
+
+[[noreturn]] void NotStarted(const char* what) {
+  std::fprintf(stderr, "quelfire: the platform layer's %s was used before Start\n", what);
+  std::abort();
+}
+
+const char* Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v ? v : nullptr;
+}
+
+}  // namespace
+
+Options OptionsFromEnvironment() {
+  Options o;
+  const char* headless = Env("QUELFIRE_HEADLESS");
+  o.headless = (headless && std::string(headless) == "1") || !SdlDisplayAvailable();
+  o.virtualClock = o.headless;
+  if (const char* clock = Env("QUELFIRE_CLOCK")) {
+    std::string c = clock;
+    if (c == "virtual") {
+      o.virtualClock = true;
+    } else if (c == "real") {
+      o.virtualClock = false;
+    } else {
+      std::fprintf(stderr, "quelfire: QUELFIRE_CLOCK=%s is neither virtual nor real; using the default\n", clock);
+    }
+  }
+  if (const char* script = Env("QUELFIRE_SCRIPT")) o.scriptPath = script;
+  if (const char* frames = Env("QUELFIRE_FRAMES")) o.framesPath = frames;
+  return o;
+}
+
+bool Start(const Options& options) {
+  if (gLayer.started) {
+    std::fprintf(stderr, "quelfire: the platform layer is already started\n");
+    return false;
+  }
+  std::string script = options.scriptText;
+  if (!options.scriptPath.empty()) {
+    std::ifstream in(options.scriptPath, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "quelfire: cannot read the script %s\n", options.scriptPath.c_str());
+      return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    script = text.str();
+  }
+  if (!options.headless && !script.empty()) {
+    std::fprintf(stderr, "quelfire: the input script is played by headless runs only; ignored\n");
+  }
+
+  WindowCoreReset();
+  gLayer.clock = options.virtualClock ? MakeVirtualClock() : MakeRealClock();
+  if (!gLayer.clock) {
+    std::fprintf(stderr, "quelfire: the clock cannot start\n");
+    return false;
+  }
+  gLayer.dialogs = options.headless ? MakeHeadlessDialogs() : MakeSdlDialogs();
+  if (gLayer.dialogs) {
+    gLayer.video = options.headless ? MakeHeadlessVideo(script, options.framesPath) : MakeSdlVideo();
+  }
+  if (!gLayer.dialogs || !gLayer.video) {
+    std::fprintf(stderr, "quelfire: the %s display cannot start\n", options.headless ? "headless" : "SDL2");
+    gLayer.video.reset();
+    gLayer.dialogs.reset();
+    gLayer.clock.reset();
+    return false;
+  }
+  gLayer.started = true;
+  return true;
+}
+
+void Stop() {
+  if (!gLayer.started) return;
+  if (MainWindow()) gLayer.video->Sync(WindowView{});  // the window is gone
+  WindowCoreReset();
+  InstanceRelease();
+  gLayer.video.reset();
+  gLayer.dialogs.reset();
+  gLayer.clock.reset();
+  gLayer.started = false;
+}
+
+bool IsStarted() { return gLayer.started; }
+
+Clock& GetClock() {
+  if (!gLayer.clock) NotStarted("clock");
+  return *gLayer.clock;
+}
+
+Video& GetVideo() {
+  if (!gLayer.video) NotStarted("video");
+  return *gLayer.video;
+}
+
+Dialogs& GetDialogs() {
+  if (!gLayer.dialogs) NotStarted("dialogs");
+  return *gLayer.dialogs;
+}
+
+void PresentPicture(const uint16_t* pixels, int width, int height, int pitch) {
+  GetVideo().Present(pixels, width, height, pitch);
+}
+
+uint64_t HashPicture(const uint16_t* pixels, int width, int height, int pitch) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  constexpr uint64_t kPrime = 0x100000001b3ull;
+  if (!pixels || width <= 0 || height <= 0 || pitch < width) return h;
+  for (int y = 0; y < height; ++y) {
+    const uint16_t* row = pixels + size_t(y) * size_t(pitch);
+    for (int x = 0; x < width; ++x) {
+      h = (h ^ (row[x] & 0xFF)) * kPrime;
+      h = (h ^ (row[x] >> 8)) * kPrime;
+    }
+  }
+  return h;
+}
+
+}  // namespace plat

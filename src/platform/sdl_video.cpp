@@ -1,0 +1,488 @@
+// The SDL2 video: the program's window as an SDL window, the picture shown in
+// its client area, the menu bar drawn by the layer itself (menudraw.h) in its
+// top rows, the modal menu, and SDL's events turned into the window core's
+// Sys* calls.
+//
+// In a window, emulated screen pixels are desktop pixels: the SDL window sits
+// at the view's position with the view's size, the bar (when a menu is
+// attached) is its top kMenuBarHeight rows and the rest is the client area.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/clock.h"
+#include "platform/menudraw.h"
+#include "platform/vkeys.h"
+
+namespace plat {
+namespace {
+
+struct SdlDeleter {
+  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+template <class T>
+using SdlPtr = std::unique_ptr<T, SdlDeleter>;
+
+// For the dialogs (SdlWindow).
+SDL_Window* gWindow = nullptr;
+
+// How often the modal menu serves a second start (InstanceServe).
+constexpr Uint32 kServeIntervalMs = 50;
+
+// A streaming texture of one size and format, made again when the size changes.
+struct StreamTexture {
+  SdlPtr<SDL_Texture> texture;
+  int width = 0, height = 0;
+
+  SDL_Texture* Ensure(SDL_Renderer* renderer, Uint32 format, int w, int h) {
+    if (texture && width == w && height == h) return texture.get();
+    texture.reset(SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h));
+    width = texture ? w : 0;
+    height = texture ? h : 0;
+    if (texture) SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
+    return texture.get();
+  }
+};
+
+class SdlVideo final : public Video {
+ public:
+  ~SdlVideo() override {
+    CloseWindow();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  void Sync(const WindowView& view) override;
+  void Minimize() override {
+    if (window_) SDL_MinimizeWindow(window_.get());
+  }
+  void Restore() override {
+    if (window_) SDL_RestoreWindow(window_.get());
+  }
+  void Raise() override {
+    if (window_) SDL_RaiseWindow(window_.get());
+  }
+  void Pump() override;
+  void WaitEvents(uint32_t ms) override;
+  UINT TrackMenu(HMENU bar, int popup) override;
+  void SetCursorShown(bool shown) override {
+    cursorShown_ = shown;
+    if (!track_) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+  }
+  void Present(const uint16_t* pixels, int width, int height, int pitch) override;
+  void ScreenSize(int* width, int* height) override;
+  int MenuPopupAt(HMENU bar, int x, int y) override {
+    if (!MenuIsLive(bar)) return 0;
+    return std::max(0, HitBar(bar, x - view_.x, y - view_.y));
+  }
+
+ private:
+  void OpenWindow(const WindowView& view);
+  void CloseWindow();
+  void HandleEvent(const SDL_Event& ev);
+  void HandleWindowEvent(const SDL_WindowEvent& ev);
+  void MouseAt(int x, int y);
+  bool Ours(Uint32 windowId) const { return window_ && windowId == windowId_; }
+  HMENU Bar() const { return MenuIsLive(view_.menu) ? view_.menu : nullptr; }
+  int BarHeight() const { return Bar() ? kMenuBarHeight : 0; }
+  int WindowWidth() const;
+  void Redraw();
+  void DrawBar(int outWidth);
+  void DrawPopup();
+
+  WindowView view_;
+  bool shown_ = false;      // the SDL window is shown
+  bool minimized_ = false;  // as SDL last reported it
+  bool cursorShown_ = true;
+  bool mouseKnown_ = false;
+  int mouseX_ = 0, mouseY_ = 0;  // window pixels, as last reported
+  const MenuTrack* track_ = nullptr;  // the modal menu while it runs
+  // Events taken from SDL's queue but not yet handled: one that WaitEvents
+  // waited for, and those the modal menu leaves for the program.
+  std::deque<SDL_Event> pending_;
+
+  // Declared in this order so that the textures go before the renderer and
+  // the renderer before the window.
+  SdlPtr<SDL_Window> window_;
+  Uint32 windowId_ = 0;
+  SdlPtr<SDL_Renderer> renderer_;
+  StreamTexture picture_, bar_, popup_;
+  bool hasPicture_ = false;
+  std::vector<uint32_t> barPixels_, popupPixels_;
+};
+
+void SdlVideo::OpenWindow(const WindowView& view) {
+  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (view.decorated ? 0 : SDL_WINDOW_BORDERLESS);
+  window_.reset(SDL_CreateWindow(view.title.c_str(), view.x, view.y, std::max(1, view.width),
+                                 std::max(1, view.height), flags));
+  if (!window_) {
+    std::fprintf(stderr, "quelfire: cannot open a window: %s\n", SDL_GetError());
+    return;
+  }
+  windowId_ = SDL_GetWindowID(window_.get());
+  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
+  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+  if (!renderer_) std::fprintf(stderr, "quelfire: cannot draw in the window: %s\n", SDL_GetError());
+  gWindow = window_.get();
+  shown_ = minimized_ = mouseKnown_ = hasPicture_ = false;
+  view_ = view;
+}
+
+void SdlVideo::CloseWindow() {
+  popup_ = StreamTexture{};
+  bar_ = StreamTexture{};
+  picture_ = StreamTexture{};
+  renderer_.reset();
+  window_.reset();
+  windowId_ = 0;
+  gWindow = nullptr;
+  shown_ = false;
+  hasPicture_ = false;
+}
+
+void SdlVideo::Sync(const WindowView& view) {
+  if (!view.exists) {
+    CloseWindow();
+    view_ = view;
+    return;
+  }
+  if (!window_) {
+    OpenWindow(view);  // with the view's title, frame, place and size
+    if (!window_) return;
+  }
+  SDL_Window* w = window_.get();
+  // Full-screen display modes (an emulated 320 x 240 or 640 x 480 screen in
+  // desktop full screen) will be chosen here; for now the window is always a
+  // window on the desktop.
+  if (view.title != view_.title) SDL_SetWindowTitle(w, view.title.c_str());
+  if (view.decorated != view_.decorated) SDL_SetWindowBordered(w, view.decorated ? SDL_TRUE : SDL_FALSE);
+  if (view.x != view_.x || view.y != view_.y) SDL_SetWindowPosition(w, view.x, view.y);
+  bool hasSize = view.width > 0 && view.height > 0;
+  if (hasSize && (view.width != view_.width || view.height != view_.height)) {
+    SDL_SetWindowSize(w, view.width, view.height);
+  }
+  view_ = view;
+  bool show = view.visible && hasSize;
+  if (show != shown_) {
+    shown_ = show;
+    if (show) {
+      SDL_ShowWindow(w);
+    } else {
+      SDL_HideWindow(w);
+    }
+  }
+  Redraw();  // the bar may have changed with the menu
+}
+
+// ---------------------------------------------------------------- events
+
+void SdlVideo::MouseAt(int x, int y) {
+  if (mouseKnown_ && x == mouseX_ && y == mouseY_) return;
+  mouseKnown_ = true;
+  mouseX_ = x;
+  mouseY_ = y;
+  SysMouseMove(view_.x + x, view_.y + y);
+}
+
+void SdlVideo::HandleWindowEvent(const SDL_WindowEvent& ev) {
+  switch (ev.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      SysClose();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      SysFocus(true);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      SysFocus(false);
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      minimized_ = true;
+      SysMinimized(true);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      if (minimized_) {
+        minimized_ = false;
+        SysMinimized(false);
+      }
+      break;
+    case SDL_WINDOWEVENT_MOVED:
+      // Told only when the window's place differs from the view's: the
+      // window's own answers to Sync change nothing.
+      if (window_ && shown_) {
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(window_.get(), &x, &y);
+        if (x != view_.x || y != view_.y) {
+          view_.x = x;  // the core's rectangle from now on (it syncs only its own changes)
+          view_.y = y;
+          SysMoved(x, y);
+        }
+      }
+      break;
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      if (window_ && shown_) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_.get(), &w, &h);
+        if (w != view_.width || h != view_.height) {
+          view_.width = w;
+          view_.height = h;
+          SysClientSized(w, std::max(0, h - BarHeight()));
+        }
+      }
+      Redraw();
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      SysInvalidate();
+      Redraw();
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlVideo::HandleEvent(const SDL_Event& ev) {
+  switch (ev.type) {
+    case SDL_QUIT:
+      SysClose();
+      break;
+    case SDL_WINDOWEVENT:
+      if (Ours(ev.window.windowID)) HandleWindowEvent(ev.window);
+      break;
+    case SDL_MOUSEMOTION:
+      if (Ours(ev.motion.windowID)) MouseAt(ev.motion.x, ev.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (Ours(ev.button.windowID) && (ev.button.button == SDL_BUTTON_LEFT || ev.button.button == SDL_BUTTON_RIGHT)) {
+        MouseAt(ev.button.x, ev.button.y);
+        SysMouseButton(ev.button.button == SDL_BUTTON_LEFT ? 0 : 1, ev.type == SDL_MOUSEBUTTONDOWN);
+      }
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (int vk = VirtualKeyFromScancode(ev.key.keysym.scancode)) SysKey(vk, ev.type == SDL_KEYDOWN);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlVideo::Pump() {
+  for (;;) {
+    SDL_Event ev;
+    if (!pending_.empty()) {
+      ev = pending_.front();
+      pending_.pop_front();
+    } else if (!SDL_PollEvent(&ev)) {
+      break;
+    }
+    HandleEvent(ev);
+  }
+}
+
+void SdlVideo::WaitEvents(uint32_t ms) {
+  if (!pending_.empty()) return;
+  Clock& clock = GetClock();
+  uint32_t wait = ms;
+  if (clock.IsVirtual()) {
+    // Wait no longer in real time than until the next timer is due.
+    uint64_t now = clock.NowMs(), due = clock.NextDeadline();
+    wait = due <= now ? 0 : uint32_t(std::min<uint64_t>(ms, due - now));
+  }
+  SDL_Event ev;
+  if (SDL_WaitEventTimeout(&ev, int(std::min<uint32_t>(wait, 0x7FFFFFFF)))) pending_.push_back(ev);
+  if (clock.IsVirtual()) {
+    uint64_t now = clock.NowMs();
+    uint64_t target = std::min(clock.NextDeadline(), now + ms);
+    if (target > now) clock.AdvanceTo(target);
+  }
+}
+
+// --------------------------------------------------------------- drawing
+
+int SdlVideo::WindowWidth() const {
+  int w = 0, h = 0;
+  if (window_) SDL_GetWindowSize(window_.get(), &w, &h);
+  return w;
+}
+
+void SdlVideo::DrawBar(int outWidth) {
+  HMENU bar = Bar();
+  if (!bar || outWidth <= 0) return;
+  SDL_Texture* tex = bar_.Ensure(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, outWidth, kMenuBarHeight);
+  if (!tex) return;
+  barPixels_.assign(size_t(outWidth) * kMenuBarHeight, kMenuFace);
+  PixelBuffer buf{barPixels_.data(), outWidth, kMenuBarHeight, outWidth};
+  plat::DrawBar(buf, bar, track_ && !track_->done ? track_->open : -1);
+  SDL_UpdateTexture(tex, nullptr, barPixels_.data(), outWidth * int(sizeof(uint32_t)));
+  SDL_Rect dst{0, 0, outWidth, kMenuBarHeight};
+  SDL_RenderCopy(renderer_.get(), tex, nullptr, &dst);
+}
+
+void SdlVideo::DrawPopup() {
+  if (!track_ || track_->done) return;
+  PopupLayout layout = TrackPopupLayout(*track_);
+  const MenuRect& f = layout.frame;
+  if (f.w <= 0 || f.h <= 0) return;
+  SDL_Texture* tex = popup_.Ensure(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, f.w, f.h);
+  if (!tex) return;
+  popupPixels_.assign(size_t(f.w) * size_t(f.h), kMenuFace);
+  PixelBuffer buf{popupPixels_.data(), f.w, f.h, f.w};
+  plat::DrawPopup(buf, TrackPopup(*track_), layout, track_->hot);
+  SDL_UpdateTexture(tex, nullptr, popupPixels_.data(), f.w * int(sizeof(uint32_t)));
+  SDL_Rect dst{f.x, f.y, f.w, f.h};
+  SDL_RenderCopy(renderer_.get(), tex, nullptr, &dst);
+}
+
+void SdlVideo::Redraw() {
+  if (!renderer_ || !shown_) return;
+  SDL_Renderer* r = renderer_.get();
+  int outW = 0, outH = 0;
+  if (SDL_GetRendererOutputSize(r, &outW, &outH) != 0) return;
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  // The picture is stretched over the client area. Full-screen modes will
+  // scale the emulated screen to fit here, keeping 4:3 with black bars.
+  int top = BarHeight();
+  if (hasPicture_ && picture_.texture && outW > 0 && outH > top) {
+    SDL_Rect dst{0, top, outW, outH - top};
+    SDL_RenderCopy(r, picture_.texture.get(), nullptr, &dst);
+  }
+  DrawBar(outW);
+  DrawPopup();
+  SDL_RenderPresent(r);
+}
+
+void SdlVideo::Present(const uint16_t* pixels, int width, int height, int pitch) {
+  if (!renderer_ || !pixels || width <= 0 || height <= 0 || pitch < width) return;
+  // The picture's pixels are RGB 5:6:5.
+  SDL_Texture* tex = picture_.Ensure(renderer_.get(), SDL_PIXELFORMAT_RGB565, width, height);
+  if (!tex) return;
+  if (SDL_UpdateTexture(tex, nullptr, pixels, pitch * int(sizeof(uint16_t))) != 0) return;
+  hasPicture_ = true;
+  Redraw();
+}
+
+void SdlVideo::ScreenSize(int* width, int* height) {
+  SDL_DisplayMode mode;
+  int w = 640, h = 480;  // when SDL cannot tell: the smallest screen the game needs
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+    w = mode.w;
+    h = mode.h;
+  }
+  if (width) *width = w;
+  if (height) *height = h;
+}
+
+// ------------------------------------------------------------ modal menu
+
+UINT SdlVideo::TrackMenu(HMENU bar, int popup) {
+  if (!window_ || !renderer_ || !shown_ || !MenuIsLive(bar) || track_) return 0;
+  MenuTrack t = TrackBegin(bar, popup, WindowWidth());
+  if (t.done) return 0;
+  track_ = &t;
+  if (!cursorShown_) SDL_ShowCursor(SDL_ENABLE);
+  const Uint32 id = windowId_;
+  // The window or the menu may go while the program handles a pop-up opening.
+  auto gone = [&] { return !window_ || windowId_ != id || !MenuIsLive(bar); };
+  auto announce = [&] {
+    if (HMENU p = TrackPopup(t)) MenuPopupOpening(p, t.open);
+  };
+
+  announce();
+  Uint32 lastServe = SDL_GetTicks();
+  bool dirty = true;
+  while (!t.done && !gone()) {
+    if (dirty) Redraw();
+    dirty = false;
+    Uint32 since = SDL_GetTicks() - lastServe;
+    SDL_Event ev;
+    bool got = SDL_WaitEventTimeout(&ev, int(since >= kServeIntervalMs ? 0 : kServeIntervalMs - since)) != 0;
+    if (SDL_GetTicks() - lastServe >= kServeIntervalMs) {
+      InstanceServe();
+      lastServe = SDL_GetTicks();
+      if (gone()) break;
+    }
+    if (!got) continue;
+    dirty = true;
+    TrackStep step = TrackStep::Stay;
+    switch (ev.type) {
+      case SDL_QUIT:
+        // Ends the menu; the close reaches the program once the menu is left.
+        pending_.push_back(ev);
+        t.done = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (!Ours(ev.window.windowID)) break;
+        // The program hears of every change to its window after the menu.
+        pending_.push_back(ev);
+        switch (ev.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+          case SDL_WINDOWEVENT_MINIMIZED:
+            t.done = true;
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            t.windowWidth = WindowWidth();
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (Ours(ev.motion.windowID)) step = TrackMouseMove(t, ev.motion.x, ev.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (Ours(ev.button.windowID) && (ev.button.button == SDL_BUTTON_LEFT || ev.button.button == SDL_BUTTON_RIGHT)) {
+          step = TrackButton(t, ev.type == SDL_MOUSEBUTTONDOWN, ev.button.x, ev.button.y);
+        }
+        break;
+      case SDL_KEYDOWN:
+        step = TrackKey(t, VirtualKeyFromScancode(ev.key.keysym.scancode));
+        break;
+      case SDL_KEYUP:
+        // Keys held before the menu are let go in the program's key state.
+        pending_.push_back(ev);
+        break;
+      default:
+        break;
+    }
+    if (step == TrackStep::Opened) announce();
+  }
+  UINT chosen = t.done && !gone() ? t.chosen : 0;
+  track_ = nullptr;
+  if (!cursorShown_) SDL_ShowCursor(SDL_DISABLE);
+  if (window_) Redraw();
+  return chosen;
+}
+
+}  // namespace
+
+SDL_Window* SdlWindow() { return gWindow; }
+
+std::unique_ptr<Video> MakeSdlVideo() {
+  // The program decides what a close does; SDL is not to end it.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "quelfire: SDL video cannot start: %s\n", SDL_GetError());
+    return nullptr;
+  }
+  return std::make_unique<SdlVideo>();
+}
+
+bool SdlDisplayAvailable() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  bool available = SDL_GetNumVideoDisplays() > 0;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return available;
+}
+
+}  // namespace plat

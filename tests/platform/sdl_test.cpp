@@ -1,0 +1,116 @@
+// The SDL2 implementation on SDL's dummy drivers (SDL_VIDEODRIVER=dummy and
+// SDL_AUDIODRIVER=dummy, set where the test is registered): a window with a
+// menu lives through its whole life without error, and message boxes that
+// cannot be shown answer with their first button.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/platform.h"
+#include "platform/resources.h"
+#include "platform/win32.h"
+
+namespace {
+
+int gPaints = 0;
+int gDestroys = 0;
+
+LRESULT TestProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_PAINT) ++gPaints;
+  if (msg == WM_DESTROY) ++gDestroys;
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+void PumpAll() {
+  MSG m;
+  for (int pass = 0; pass < 20; ++pass) {
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  }
+}
+
+constexpr plat::MenuItemResource kFileItems[] = {
+    {"&Quit\bF4", 101, 0},
+    {nullptr, 0, MF_SEPARATOR},
+    {"&Checked", 102, MF_CHECKED},
+};
+constexpr plat::MenuItemResource kHelpItems[] = {{"&About", 400, MF_GRAYED}};
+constexpr plat::PopupResource kPopups[] = {{"&File", kFileItems, 3}, {"&Help", kHelpItems, 1}};
+constexpr plat::MenuResource kMenus[] = {{"TestMenu", kPopups, 2}};
+const plat::ResourceModule kModule = {kMenus, 1};
+
+TEST(SdlVideo, WindowWithMenuLivesAndDies) {
+  ASSERT_TRUE(plat::SdlDisplayAvailable());
+  plat::Options options;
+  options.headless = false;
+  options.virtualClock = false;
+  ASSERT_TRUE(plat::Start(options));
+
+  HINSTANCE instance = plat::InstanceOf(&kModule);
+  WNDCLASS wc{};
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = TestProc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.lpszClassName = "SdlSmoke";
+  ASSERT_NE(RegisterClass(&wc), 0);
+
+  HWND hwnd = CreateWindowEx(WS_EX_APPWINDOW, "SdlSmoke", "Smoke", WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
+                             40, 30, 320, 240 + plat::kMenuBarHeight, nullptr, nullptr, instance, nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  EXPECT_NE(plat::SdlWindow(), nullptr);
+  HMENU menu = LoadMenu(instance, "TestMenu");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(SetMenu(hwnd, menu));
+  EXPECT_TRUE(DrawMenuBar(hwnd));
+  PumpAll();
+
+  RECT client{};
+  ASSERT_TRUE(GetClientRect(hwnd, &client));
+  EXPECT_EQ(client.right, 320);
+  EXPECT_EQ(client.bottom, 240);  // the dummy display keeps the size asked for
+  int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  EXPECT_GT(width, 0);
+  EXPECT_GT(height, 0);
+
+  std::vector<uint16_t> picture(size_t(320) * 240);
+  for (size_t i = 0; i < picture.size(); ++i) picture[i] = uint16_t(i * 37);
+  plat::PresentPicture(picture.data(), 320, 240, 320);
+  plat::PresentPicture(picture.data(), 160, 120, 320);  // a smaller picture in the same rows
+  ShowCursor(FALSE);
+  ShowCursor(TRUE);
+  EXPECT_TRUE(SetWindowPos(hwnd, nullptr, 10, 10, 640, 480 + plat::kMenuBarHeight, SWP_NOZORDER));
+  plat::PresentPicture(picture.data(), 320, 240, 320);
+  ShowWindow(hwnd, SW_HIDE);
+  plat::PresentPicture(picture.data(), 320, 240, 320);  // hidden: kept, not shown
+  ShowWindow(hwnd, SW_SHOW);
+  PumpAll();
+
+  EXPECT_TRUE(DestroyWindow(hwnd));
+  EXPECT_EQ(plat::SdlWindow(), nullptr);
+  EXPECT_EQ(gDestroys, 1);
+  plat::PresentPicture(picture.data(), 320, 240, 320);  // no window: nothing happens
+  PumpAll();
+  plat::Stop();
+  EXPECT_FALSE(plat::IsStarted());
+}
+
+TEST(SdlDialogs, BoxesThatCannotBeShownAnswerTheirFirstButton) {
+  std::unique_ptr<plat::Dialogs> dialogs = plat::MakeSdlDialogs();
+  ASSERT_NE(dialogs, nullptr);
+  struct Case {
+    UINT type;
+    int result;
+  };
+  const Case cases[] = {{MB_OK, IDOK},
+                        {MB_OKCANCEL | MB_ICONEXCLAMATION, IDOK},
+                        {MB_YESNO | MB_ICONQUESTION, IDYES},
+                        {MB_OK | MB_ICONHAND, IDOK}};
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dialogs->Box("Some text.", "A caption", c.type), c.result) << c.type;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "A caption: Some text.\n");
+  }
+}
+
+}  // namespace
