@@ -6,3 +6,6 @@
 
 // Handles a window-menu command; non-zero when it was handled.
 int GameMenuCallback(HWND hwnd, int command);
+// Sets the display mode the program starts in; called once by the display's
+// start-up (declared with the display's hooks in display/display.h).
+void DefaultModeCallback(void);

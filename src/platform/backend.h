@@ -61,8 +61,14 @@ class Video {
   virtual UINT TrackMenu(HMENU bar, int popup) = 0;
   virtual void SetCursorShown(bool shown) = 0;
   virtual void Present(const uint16_t* pixels, int width, int height, int pitch) = 0;
-  // The emulated screen's size (the desktop in a window).
+  // The emulated screen's size (the display mode in full screen, the desktop
+  // in a window).
   virtual void ScreenSize(int* width, int* height) = 0;
+  // Added by DirectDraw (ddraw.cpp): an emulated display mode of width x
+  // height screen pixels shown full screen, scaled to fit with black bars;
+  // 0 x 0 goes back to the window on the desktop. Present then shows pictures
+  // of the mode's size over the whole screen.
+  virtual void SetDisplayMode(int width, int height) { (void)width, (void)height; }
 
   // Added by the window core: the pop-up of the bar `bar` under emulated
   // screen pixel (x, y), given to TrackMenu when a click on the bar opens the
@@ -179,6 +185,12 @@ struct ScriptJoystickState {
 };
 // Joystick n (0..15) of the headless script, or null when n is out of range.
 const ScriptJoystickState* HeadlessJoystick(int n);
+
+// ---- Added by DirectDraw (ddraw.cpp).
+
+// Called by Start: forgets the injected failures, the counts and the last
+// picture, and chooses the surfaces' pixel layout (5:5:5 or 5:6:5).
+void DirectDrawStart(bool pixels555);
 
 // ---- Added by the SDL2 video and dialogs (sdl_video.cpp).
 

@@ -13,6 +13,7 @@
 
 #include "platform/backend.h"
 #include "platform/clock.h"
+#include "platform/input.h"
 #include "platform/platform.h"
 #include "platform/script.h"
 
@@ -114,9 +115,14 @@ class HeadlessVideo final : public Video {
     }
   }
 
+  // The desktop is 1024 x 768; a display mode is the emulated screen while set.
   void ScreenSize(int* width, int* height) override {
-    if (width) *width = 1024;
-    if (height) *height = 768;
+    if (width) *width = modeWidth_ > 0 ? modeWidth_ : 1024;
+    if (height) *height = modeWidth_ > 0 ? modeHeight_ : 768;
+  }
+  void SetDisplayMode(int width, int height) override {
+    modeWidth_ = width > 0 && height > 0 ? width : 0;
+    modeHeight_ = modeWidth_ > 0 ? height : 0;
   }
 
  private:
@@ -189,6 +195,7 @@ class HeadlessVideo final : public Video {
   bool cursorShown_ = true;
   std::vector<uint16_t> picture_;
   int width_ = 0, height_ = 0;
+  int modeWidth_ = 0, modeHeight_ = 0;  // the emulated display mode, 0 x 0 in a window
 };
 
 class HeadlessDialogs final : public Dialogs {
@@ -230,6 +237,32 @@ class HeadlessDialogs final : public Dialogs {
 
 }  // namespace
 
+// ---- The scripted joysticks as the input face reads them (input.h). One
+// exists once a joy line has named it. Axes are taken as the line gives them,
+// kept within the reported range 0..65535; Y is at its centre when the line
+// gives one axis. A scripted joystick always has a point of view (-1 centred).
+namespace {
+
+bool ReadScriptJoystick(int id, JoystickReading* out) {
+  const ScriptJoystickState* j = HeadlessJoystick(id);
+  if (!j || !j->seen) return false;
+  std::snprintf(out->name, sizeof out->name, "Script joystick %d", id);
+  int given = int(std::min<size_t>(j->axes.size(), 6));
+  out->axisCount = std::max(2, given);
+  for (int n = 0; n < 6; ++n) {
+    out->axis[n] = n < given ? uint32_t(std::clamp<int32_t>(j->axes[size_t(n)], 0, 65535)) : 32768;
+  }
+  out->buttonCount = 32;
+  out->buttons = j->buttons;
+  out->hasPov = true;
+  out->pov = j->pov < 0 ? JOY_POVCENTERED : uint32_t(j->pov);
+  return true;
+}
+
+const InputSource kScriptInput{ReadScriptJoystick, nullptr};
+
+}  // namespace
+
 std::unique_ptr<Video> MakeHeadlessVideo(const std::string& scriptText, const std::string& framesPath) {
   std::vector<ScriptEvent> events;
   std::string error;
@@ -246,6 +279,7 @@ std::unique_ptr<Video> MakeHeadlessVideo(const std::string& scriptText, const st
     }
   }
   gJoysticks.fill(ScriptJoystickState{});
+  SetInputSource(&kScriptInput);
   return std::make_unique<HeadlessVideo>(std::move(events), frames);
 }
 

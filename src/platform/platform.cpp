@@ -52,6 +52,14 @@ Options OptionsFromEnvironment() {
   }
   if (const char* script = Env("QUELFIRE_SCRIPT")) o.scriptPath = script;
   if (const char* frames = Env("QUELFIRE_FRAMES")) o.framesPath = frames;
+  if (const char* pixels = Env("QUELFIRE_PIXELS")) {
+    std::string p = pixels;
+    if (p == "555") {
+      o.pixels555 = true;
+    } else if (p != "565") {
+      std::fprintf(stderr, "quelfire: QUELFIRE_PIXELS=%s is neither 555 nor 565; using 565\n", pixels);
+    }
+  }
   return o;
 }
 
@@ -76,6 +84,7 @@ bool Start(const Options& options) {
   }
 
   WindowCoreReset();
+  DirectDrawStart(options.pixels555);
   gLayer.clock = options.virtualClock ? MakeVirtualClock() : MakeRealClock();
   if (!gLayer.clock) {
     std::fprintf(stderr, "quelfire: the clock cannot start\n");

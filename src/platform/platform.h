@@ -15,9 +15,11 @@ struct Options {
   std::string scriptPath;  // QUELFIRE_SCRIPT: timed input for a headless run
   std::string scriptText;  // the same, given directly (tests)
   std::string framesPath;  // QUELFIRE_FRAMES: one line per presented frame
+  bool pixels555 = false;  // QUELFIRE_PIXELS=555: DirectDraw surfaces in RGB 5:5:5, not 5:6:5
 };
 
-// Reads QUELFIRE_HEADLESS, QUELFIRE_CLOCK, QUELFIRE_SCRIPT and QUELFIRE_FRAMES.
+// Reads QUELFIRE_HEADLESS, QUELFIRE_CLOCK, QUELFIRE_SCRIPT, QUELFIRE_FRAMES
+// and QUELFIRE_PIXELS.
 // Headless is also chosen when there is no display to open.
 Options OptionsFromEnvironment();
 
@@ -45,5 +47,54 @@ struct BoxRecord {
 };
 // Headless only: the boxes shown since the last call.
 std::vector<BoxRecord> TakeShownBoxes();
+
+// ---- DirectDraw failures on request, and what tests read back (ddraw.cpp).
+// Start resets all of it.
+
+// One injected failure: while `result` is non-zero the call returns it, for
+// the next `count` calls (-1: every call) that the fault applies to.
+struct DDFault {
+  int32_t result = 0;
+  int count = -1;
+};
+
+struct DDFaults {
+  int32_t createResult = 0;  // DirectDrawCreate returns it when non-zero
+  // SetDisplayMode of this size gives DDERR_INVALIDMODE (0 x 0: none).
+  int refuseModeWidth = 0, refuseModeHeight = 0;
+  // CreateSurface of a primary with a flip chain of this many back buffers
+  // gives DDERR_OUTOFVIDEOMEMORY (0: none, -1: any count).
+  int failFlipChain = 0;
+  // CreateSurface of a surface whose caps include all these bits gives
+  // DDERR_OUTOFVIDEOMEMORY (0: none), e.g. DDSCAPS_OFFSCREENPLAIN |
+  // DDSCAPS_VIDEOMEMORY for the off-screen video-memory surfaces.
+  uint32_t failSurfaceCaps = 0;
+  // The dwCaps the driver reports (GetCaps); DDCAPS_BLT | DDCAPS_BLTSTRETCH.
+  uint32_t driverCaps = 0x40 | 0x200;
+  DDFault lock, unlock, restore, waitForVerticalBlank, flip;
+  // Blt fails only for sources whose caps include all of bltSourceCaps
+  // (0: every blit, colour fills included).
+  DDFault blt;
+  uint32_t bltSourceCaps = 0;
+};
+// Replaces the injected failures (DDFaults{} ends them).
+void SetDDFaults(const DDFaults& faults);
+// Every existing surface reports DDERR_SURFACELOST until it is restored.
+void LoseAllSurfaces();
+
+// Counts of DirectDraw calls that succeeded since Start.
+struct DDStats {
+  int blits = 0;        // copies (1:1 or stretched)
+  int fills = 0;        // colour fills
+  uint32_t lastFillColor = 0;
+  int flips = 0;
+  int presents = 0;     // pictures handed to the display
+  int modeSets = 0;     // SetDisplayMode
+};
+DDStats GetDDStats();
+
+// The picture the display shows now, as last presented (RGB 5:6:5, rows of
+// `width` pixels). False when nothing has been presented since Start.
+bool LastPresentedPicture(std::vector<uint16_t>* pixels, int* width, int* height);
 
 }  // namespace plat

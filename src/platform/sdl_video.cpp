@@ -6,6 +6,11 @@
 // In a window, emulated screen pixels are desktop pixels: the SDL window sits
 // at the view's position with the view's size, the bar (when a menu is
 // attached) is its top kMenuBarHeight rows and the rest is the client area.
+//
+// In a display mode (SetDisplayMode) the SDL window is desktop full screen and
+// shows the emulated screen of the mode's size scaled to fit with black bars
+// (screenmap.h); the view's place and size are then emulated screen pixels of
+// that screen, and mouse positions are mapped back into it.
 #include <SDL.h>
 
 #include <algorithm>
@@ -17,6 +22,7 @@
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/menudraw.h"
+#include "platform/screenmap.h"
 #include "platform/vkeys.h"
 
 namespace plat {
@@ -77,6 +83,7 @@ class SdlVideo final : public Video {
   }
   void Present(const uint16_t* pixels, int width, int height, int pitch) override;
   void ScreenSize(int* width, int* height) override;
+  void SetDisplayMode(int width, int height) override;
   int MenuPopupAt(HMENU bar, int x, int y) override {
     if (!MenuIsLive(bar)) return 0;
     return std::max(0, HitBar(bar, x - view_.x, y - view_.y));
@@ -92,8 +99,20 @@ class SdlVideo final : public Video {
   HMENU Bar() const { return MenuIsLive(view_.menu) ? view_.menu : nullptr; }
   int BarHeight() const { return Bar() ? kMenuBarHeight : 0; }
   int WindowWidth() const;
+  // ---- Display modes (full screen).
+  bool Full() const { return modeWidth_ > 0; }
+  void ApplyFullScreen();
+  // The emulated screen in the SDL window (full screen only).
+  ScreenMap Map() const;
+  // A window position of an SDL event in pixels of the view: emulated pixels
+  // relative to the view's top left.
+  void ToView(int x, int y, int* vx, int* vy) const;
+  // A rectangle in pixels of the view to renderer output pixels.
+  SDL_Rect ToOutput(int x, int y, int w, int h) const;
+  // The bar's width in pixels of the view.
+  int BarWidth() const { return Full() ? view_.width : WindowWidth(); }
   void Redraw();
-  void DrawBar(int outWidth);
+  void DrawBar(int barWidth);
   void DrawPopup();
 
   WindowView view_;
@@ -103,6 +122,7 @@ class SdlVideo final : public Video {
   bool mouseKnown_ = false;
   int mouseX_ = 0, mouseY_ = 0;  // window pixels, as last reported
   const MenuTrack* track_ = nullptr;  // the modal menu while it runs
+  int modeWidth_ = 0, modeHeight_ = 0;  // the emulated display mode; 0 x 0 in a window
   // Events taken from SDL's queue but not yet handled: one that WaitEvents
   // waited for, and those the modal menu leaves for the program.
   std::deque<SDL_Event> pending_;
@@ -132,6 +152,7 @@ void SdlVideo::OpenWindow(const WindowView& view) {
   gWindow = window_.get();
   shown_ = minimized_ = mouseKnown_ = hasPicture_ = false;
   view_ = view;
+  if (Full()) ApplyFullScreen();
 }
 
 void SdlVideo::CloseWindow() {
@@ -157,15 +178,16 @@ void SdlVideo::Sync(const WindowView& view) {
     if (!window_) return;
   }
   SDL_Window* w = window_.get();
-  // Full-screen display modes (an emulated 320 x 240 or 640 x 480 screen in
-  // desktop full screen) will be chosen here; for now the window is always a
-  // window on the desktop.
   if (view.title != view_.title) SDL_SetWindowTitle(w, view.title.c_str());
-  if (view.decorated != view_.decorated) SDL_SetWindowBordered(w, view.decorated ? SDL_TRUE : SDL_FALSE);
-  if (view.x != view_.x || view.y != view_.y) SDL_SetWindowPosition(w, view.x, view.y);
   bool hasSize = view.width > 0 && view.height > 0;
-  if (hasSize && (view.width != view_.width || view.height != view_.height)) {
-    SDL_SetWindowSize(w, view.width, view.height);
+  // In full screen the view's frame, place and size are those of the
+  // emulated screen; the SDL window takes them when the mode ends.
+  if (!Full()) {
+    if (view.decorated != view_.decorated) SDL_SetWindowBordered(w, view.decorated ? SDL_TRUE : SDL_FALSE);
+    if (view.x != view_.x || view.y != view_.y) SDL_SetWindowPosition(w, view.x, view.y);
+    if (hasSize && (view.width != view_.width || view.height != view_.height)) {
+      SDL_SetWindowSize(w, view.width, view.height);
+    }
   }
   view_ = view;
   bool show = view.visible && hasSize;
@@ -180,6 +202,62 @@ void SdlVideo::Sync(const WindowView& view) {
   Redraw();  // the bar may have changed with the menu
 }
 
+// ---------------------------------------------------------- display modes
+
+void SdlVideo::SetDisplayMode(int width, int height) {
+  bool full = width > 0 && height > 0;
+  if (full == Full() && (!full || (width == modeWidth_ && height == modeHeight_))) return;
+  modeWidth_ = full ? width : 0;
+  modeHeight_ = full ? height : 0;
+  mouseKnown_ = false;  // the same window position is another screen pixel now
+  if (window_) ApplyFullScreen();
+}
+
+void SdlVideo::ApplyFullScreen() {
+  SDL_Window* w = window_.get();
+  if (Full()) {
+    if (SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+      std::fprintf(stderr, "quelfire: cannot go full screen: %s\n", SDL_GetError());
+    }
+  } else {
+    SDL_SetWindowFullscreen(w, 0);
+    // Back on the desktop: the window as the view has it now.
+    SDL_SetWindowBordered(w, view_.decorated ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowPosition(w, view_.x, view_.y);
+    if (view_.width > 0 && view_.height > 0) SDL_SetWindowSize(w, view_.width, view_.height);
+  }
+  Redraw();
+}
+
+ScreenMap SdlVideo::Map() const {
+  int ww = 0, wh = 0, ow = 0, oh = 0;
+  if (window_) SDL_GetWindowSize(window_.get(), &ww, &wh);
+  if (renderer_ && SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh) != 0) ow = oh = 0;
+  return MakeScreenMap(modeWidth_, modeHeight_, ww, wh, ow, oh);
+}
+
+void SdlVideo::ToView(int x, int y, int* vx, int* vy) const {
+  if (!Full()) {
+    *vx = x;
+    *vy = y;
+    return;
+  }
+  int sx = 0, sy = 0;
+  WindowToScreen(Map(), x, y, &sx, &sy);
+  *vx = sx - view_.x;
+  *vy = sy - view_.y;
+}
+
+SDL_Rect SdlVideo::ToOutput(int x, int y, int w, int h) const {
+  if (!Full()) return SDL_Rect{x, y, w, h};
+  ScreenMap m = Map();
+  if (m.pictureWidth <= 0) return SDL_Rect{0, 0, 0, 0};
+  auto ox = [&](int64_t sx) { return int(m.pictureX + sx * m.pictureWidth / m.screenWidth); };
+  auto oy = [&](int64_t sy) { return int(m.pictureY + sy * m.pictureHeight / m.screenHeight); };
+  int left = ox(view_.x + x), top = oy(view_.y + y);
+  return SDL_Rect{left, top, ox(int64_t(view_.x) + x + w) - left, oy(int64_t(view_.y) + y + h) - top};
+}
+
 // ---------------------------------------------------------------- events
 
 void SdlVideo::MouseAt(int x, int y) {
@@ -187,7 +265,9 @@ void SdlVideo::MouseAt(int x, int y) {
   mouseKnown_ = true;
   mouseX_ = x;
   mouseY_ = y;
-  SysMouseMove(view_.x + x, view_.y + y);
+  int vx = 0, vy = 0;
+  ToView(x, y, &vx, &vy);
+  SysMouseMove(view_.x + vx, view_.y + vy);
 }
 
 void SdlVideo::HandleWindowEvent(const SDL_WindowEvent& ev) {
@@ -214,8 +294,9 @@ void SdlVideo::HandleWindowEvent(const SDL_WindowEvent& ev) {
       break;
     case SDL_WINDOWEVENT_MOVED:
       // Told only when the window's place differs from the view's: the
-      // window's own answers to Sync change nothing.
-      if (window_ && shown_) {
+      // window's own answers to Sync change nothing. In full screen the
+      // window's real place is not the view's.
+      if (window_ && shown_ && !Full()) {
         int x = 0, y = 0;
         SDL_GetWindowPosition(window_.get(), &x, &y);
         if (x != view_.x || y != view_.y) {
@@ -227,7 +308,7 @@ void SdlVideo::HandleWindowEvent(const SDL_WindowEvent& ev) {
       break;
     case SDL_WINDOWEVENT_RESIZED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      if (window_ && shown_) {
+      if (window_ && shown_ && !Full()) {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_.get(), &w, &h);
         if (w != view_.width || h != view_.height) {
@@ -313,16 +394,18 @@ int SdlVideo::WindowWidth() const {
   return w;
 }
 
-void SdlVideo::DrawBar(int outWidth) {
+// The bar is drawn in pixels of the view (barWidth wide) and scaled with the
+// emulated screen in full screen.
+void SdlVideo::DrawBar(int barWidth) {
   HMENU bar = Bar();
-  if (!bar || outWidth <= 0) return;
-  SDL_Texture* tex = bar_.Ensure(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, outWidth, kMenuBarHeight);
+  if (!bar || barWidth <= 0) return;
+  SDL_Texture* tex = bar_.Ensure(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, barWidth, kMenuBarHeight);
   if (!tex) return;
-  barPixels_.assign(size_t(outWidth) * kMenuBarHeight, kMenuFace);
-  PixelBuffer buf{barPixels_.data(), outWidth, kMenuBarHeight, outWidth};
+  barPixels_.assign(size_t(barWidth) * kMenuBarHeight, kMenuFace);
+  PixelBuffer buf{barPixels_.data(), barWidth, kMenuBarHeight, barWidth};
   plat::DrawBar(buf, bar, track_ && !track_->done ? track_->open : -1);
-  SDL_UpdateTexture(tex, nullptr, barPixels_.data(), outWidth * int(sizeof(uint32_t)));
-  SDL_Rect dst{0, 0, outWidth, kMenuBarHeight};
+  SDL_UpdateTexture(tex, nullptr, barPixels_.data(), barWidth * int(sizeof(uint32_t)));
+  SDL_Rect dst = ToOutput(0, 0, barWidth, kMenuBarHeight);
   SDL_RenderCopy(renderer_.get(), tex, nullptr, &dst);
 }
 
@@ -337,7 +420,7 @@ void SdlVideo::DrawPopup() {
   PixelBuffer buf{popupPixels_.data(), f.w, f.h, f.w};
   plat::DrawPopup(buf, TrackPopup(*track_), layout, track_->hot);
   SDL_UpdateTexture(tex, nullptr, popupPixels_.data(), f.w * int(sizeof(uint32_t)));
-  SDL_Rect dst{f.x, f.y, f.w, f.h};
+  SDL_Rect dst = ToOutput(f.x, f.y, f.w, f.h);
   SDL_RenderCopy(renderer_.get(), tex, nullptr, &dst);
 }
 
@@ -348,14 +431,23 @@ void SdlVideo::Redraw() {
   if (SDL_GetRendererOutputSize(r, &outW, &outH) != 0) return;
   SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
   SDL_RenderClear(r);
-  // The picture is stretched over the client area. Full-screen modes will
-  // scale the emulated screen to fit here, keeping 4:3 with black bars.
-  int top = BarHeight();
-  if (hasPicture_ && picture_.texture && outW > 0 && outH > top) {
-    SDL_Rect dst{0, top, outW, outH - top};
-    SDL_RenderCopy(r, picture_.texture.get(), nullptr, &dst);
+  if (Full()) {
+    // The emulated screen, scaled to fit with black bars; the menu bar,
+    // while attached, lies over its top.
+    ScreenMap m = Map();
+    if (hasPicture_ && picture_.texture && m.pictureWidth > 0) {
+      SDL_Rect dst{m.pictureX, m.pictureY, m.pictureWidth, m.pictureHeight};
+      SDL_RenderCopy(r, picture_.texture.get(), nullptr, &dst);
+    }
+  } else {
+    // The picture is stretched over the client area.
+    int top = BarHeight();
+    if (hasPicture_ && picture_.texture && outW > 0 && outH > top) {
+      SDL_Rect dst{0, top, outW, outH - top};
+      SDL_RenderCopy(r, picture_.texture.get(), nullptr, &dst);
+    }
   }
-  DrawBar(outW);
+  DrawBar(BarWidth());
   DrawPopup();
   SDL_RenderPresent(r);
 }
@@ -371,6 +463,11 @@ void SdlVideo::Present(const uint16_t* pixels, int width, int height, int pitch)
 }
 
 void SdlVideo::ScreenSize(int* width, int* height) {
+  if (Full()) {
+    if (width) *width = modeWidth_;
+    if (height) *height = modeHeight_;
+    return;
+  }
   SDL_DisplayMode mode;
   int w = 640, h = 480;  // when SDL cannot tell: the smallest screen the game needs
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
@@ -385,7 +482,7 @@ void SdlVideo::ScreenSize(int* width, int* height) {
 
 UINT SdlVideo::TrackMenu(HMENU bar, int popup) {
   if (!window_ || !renderer_ || !shown_ || !MenuIsLive(bar) || track_) return 0;
-  MenuTrack t = TrackBegin(bar, popup, WindowWidth());
+  MenuTrack t = TrackBegin(bar, popup, BarWidth());
   if (t.done) return 0;
   track_ = &t;
   if (!cursorShown_) SDL_ShowCursor(SDL_ENABLE);
@@ -430,19 +527,25 @@ UINT SdlVideo::TrackMenu(HMENU bar, int popup) {
             t.done = true;
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
-            t.windowWidth = WindowWidth();
+            t.windowWidth = BarWidth();
             break;
           default:
             break;
         }
         break;
       case SDL_MOUSEMOTION:
-        if (Ours(ev.motion.windowID)) step = TrackMouseMove(t, ev.motion.x, ev.motion.y);
+        if (Ours(ev.motion.windowID)) {
+          int x = 0, y = 0;
+          ToView(ev.motion.x, ev.motion.y, &x, &y);
+          step = TrackMouseMove(t, x, y);
+        }
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (Ours(ev.button.windowID) && (ev.button.button == SDL_BUTTON_LEFT || ev.button.button == SDL_BUTTON_RIGHT)) {
-          step = TrackButton(t, ev.type == SDL_MOUSEBUTTONDOWN, ev.button.x, ev.button.y);
+          int x = 0, y = 0;
+          ToView(ev.button.x, ev.button.y, &x, &y);
+          step = TrackButton(t, ev.type == SDL_MOUSEBUTTONDOWN, x, y);
         }
         break;
       case SDL_KEYDOWN:

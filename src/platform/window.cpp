@@ -15,6 +15,7 @@
 
 #include "platform/backend.h"
 #include "platform/clock.h"
+#include "platform/input.h"
 #include "platform/platform.h"
 
 // A window record. Records are never freed while the process runs, so a
@@ -67,6 +68,7 @@ struct Core {
   int buttons = 0;  // bit 0 left, bit 1 right: held
   int capture = 0;  // buttons pressed in the client area and still held
   uint8_t keys[256] = {};
+  uint8_t pressed[256] = {};  // went down since the last GetAsyncKeyState of that code
   HCURSOR cursorShape = ArrowCursor();
   int cursorCount = 0;
   int cursorShown = -1;  // last state given to the video, -1 unknown
@@ -312,6 +314,7 @@ void SysMouseButton(int button, bool down) {
   int bit = 1 << button;
   if (down) {
     g.buttons |= bit;
+    g.pressed[button ? VK_RBUTTON : VK_LBUTTON] = 1;
   } else {
     g.buttons &= ~bit;
   }
@@ -336,6 +339,7 @@ void SysKey(int vk, bool down) {
   bool altBefore = AltHeld();
   bool wasDown = (g.keys[vk] & 0x80) != 0;
   g.keys[vk] = down ? 0x80 : 0;
+  if (down) g.pressed[vk] = 1;
   bool alt = altBefore || AltHeld();
   HWND w = g.main;
   if (!w) return;
@@ -356,6 +360,23 @@ POINT SysCursorPos() { return g.cursor; }
 
 const uint8_t* SysKeyState() { return g.keys; }
 
+// ---- Added for the input face (input.h).
+
+void SysSidedKey(int vk, bool down) {
+  vk &= 0xFF;
+  g.keys[vk] = down ? 0x80 : 0;
+  if (down) g.pressed[vk] = 1;
+}
+
+bool SysKeyPressedTake(int vk) {
+  if (vk < 0 || vk > 255) return false;
+  bool pressed = g.pressed[vk] != 0;
+  g.pressed[vk] = 0;
+  return pressed;
+}
+
+int SysMouseButtonsHeld() { return g.buttons; }
+
 void WindowCoreReset() {
   g.classes.clear();
   g.main = nullptr;
@@ -366,6 +387,7 @@ void WindowCoreReset() {
   g.cursor = POINT{0, 0};
   g.buttons = g.capture = 0;
   std::fill(std::begin(g.keys), std::end(g.keys), uint8_t(0));
+  std::fill(std::begin(g.pressed), std::end(g.pressed), uint8_t(0));
   g.cursorShape = ArrowCursor();
   g.cursorCount = 0;
   g.cursorShown = -1;
@@ -611,6 +633,7 @@ int GetSystemMetrics(int index) {
     return index == SM_CXSCREEN ? width : height;
   }
   if (index == SM_CYMENU) return kMenuBarHeight;
+  if (index == SM_CMOUSEBUTTONS) return 2;  // the layer reports a left and a right button
   return 0;  // caption, borders and frames: none inside the emulated screen
 }
 

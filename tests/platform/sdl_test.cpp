@@ -1,12 +1,14 @@
 // The SDL2 implementation on SDL's dummy drivers (SDL_VIDEODRIVER=dummy and
 // SDL_AUDIODRIVER=dummy, set where the test is registered): a window with a
-// menu lives through its whole life without error, and message boxes that
-// cannot be shown answer with their first button.
+// menu lives through its whole life without error, a display mode goes full
+// screen and back, and message boxes that cannot be shown answer with their
+// first button.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/ddraw.h"
 #include "platform/platform.h"
 #include "platform/resources.h"
 #include "platform/win32.h"
@@ -93,6 +95,68 @@ TEST(SdlVideo, WindowWithMenuLivesAndDies) {
   PumpAll();
   plat::Stop();
   EXPECT_FALSE(plat::IsStarted());
+}
+
+// A display mode makes the window full screen showing the emulated screen;
+// restoring the desktop gives the window its place and size back.
+TEST(SdlVideo, DisplayModeGoesFullScreenAndBack) {
+  ASSERT_TRUE(plat::SdlDisplayAvailable());
+  plat::Options options;
+  options.headless = false;
+  options.virtualClock = false;
+  ASSERT_TRUE(plat::Start(options));
+  WNDCLASS wc{};
+  wc.lpfnWndProc = TestProc;
+  wc.lpszClassName = "SdlModes";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND hwnd = CreateWindowEx(WS_EX_APPWINDOW, "SdlModes", "Modes", WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
+                             40, 30, 320, 240, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  PumpAll();
+  int desktopWidth = GetSystemMetrics(SM_CXSCREEN), desktopHeight = GetSystemMetrics(SM_CYSCREEN);
+
+  LPDIRECTDRAW dd = nullptr;
+  ASSERT_EQ(DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
+  ASSERT_EQ(dd->SetCooperativeLevel(hwnd, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+  ASSERT_EQ(dd->SetDisplayMode(640, 480, 16), DD_OK);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 480);
+  EXPECT_TRUE(SetWindowPos(hwnd, nullptr, 0, 0, 640, 480, SWP_NOZORDER));  // the window covers the screen
+
+  DDSURFACEDESC desc{};
+  desc.dwSize = kDDSurfaceDescSize;
+  desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+  desc.dwBackBufferCount = 1;
+  LPDIRECTDRAWSURFACE front = nullptr, back = nullptr;
+  ASSERT_EQ(dd->CreateSurface(&desc, &front, nullptr), DD_OK);
+  DDSCAPS caps{DDSCAPS_BACKBUFFER};
+  ASSERT_EQ(front->GetAttachedSurface(&caps, &back), DD_OK);
+  DDBLTFX fx{};
+  fx.dwSize = sizeof fx;
+  fx.dwFillColor = 0x001F;
+  ASSERT_EQ(back->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
+  ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+  int w = 0, h = 0;
+  EXPECT_TRUE(plat::LastPresentedPicture(nullptr, &w, &h));
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+  PumpAll();
+
+  back->Release();
+  front->Release();
+  ASSERT_EQ(dd->RestoreDisplayMode(), DD_OK);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), desktopWidth);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), desktopHeight);
+  EXPECT_TRUE(SetWindowPos(hwnd, nullptr, 50, 60, 320, 240, SWP_NOZORDER));
+  PumpAll();
+  RECT client{};
+  ASSERT_TRUE(GetClientRect(hwnd, &client));
+  EXPECT_EQ(client.right, 320);
+  EXPECT_EQ(client.bottom, 240);
+  EXPECT_EQ(dd->Release(), 0u);
+  EXPECT_TRUE(DestroyWindow(hwnd));
+  plat::Stop();
 }
 
 TEST(SdlDialogs, BoxesThatCannotBeShownAnswerTheirFirstButton) {
