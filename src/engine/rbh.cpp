@@ -139,7 +139,7 @@ void FreeLoad(Load* load) {
 }  // namespace
 
 void* RBHPointer(uint32_t word) {
-  if (word == 0) return nullptr;
+  if (word == 0 || _GlobalMemoryPool == nullptr) return nullptr;
   return static_cast<uint8_t*>(_GlobalMemoryPool) + word;
 }
 

@@ -26,7 +26,7 @@ struct RBHDirectory {
 static_assert(sizeof(RBHDirectory) == 4);
 
 // The address a bundle word stands for: the engine heap's base plus the word,
-// NULL for 0.
+// NULL for 0 (and while there is no heap).
 void* RBHPointer(uint32_t word);
 
 // Loads a bundle; NULL on any failure (a missing file has been reported by

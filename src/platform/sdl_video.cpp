@@ -21,6 +21,7 @@
 
 #include "platform/backend.h"
 #include "platform/clock.h"
+#include "platform/input.h"
 #include "platform/menudraw.h"
 #include "platform/screenmap.h"
 #include "platform/vkeys.h"
@@ -38,6 +39,77 @@ using SdlPtr = std::unique_ptr<T, SdlDeleter>;
 
 // For the dialogs (SdlWindow).
 SDL_Window* gWindow = nullptr;
+
+// ---- Joysticks for the input face (input.h).
+
+// The SDL joysticks behind joystick ids 0..15: one plugged in takes the first
+// free id and keeps it until it is pulled out.
+SDL_Joystick* gJoysticks[kJoystickIds] = {};
+
+void OpenJoysticks() {
+  for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+    SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(index);
+    bool open = instance < 0;
+    for (SDL_Joystick* j : gJoysticks) open = open || (j && SDL_JoystickInstanceID(j) == instance);
+    for (SDL_Joystick*& j : gJoysticks) {
+      if (open) break;
+      if (!j) {
+        j = SDL_JoystickOpen(index);
+        open = true;
+      }
+    }
+  }
+}
+
+void CloseJoystick(SDL_Joystick*& j) {
+  if (j) SDL_JoystickClose(j);
+  j = nullptr;
+}
+
+void CloseJoystick(SDL_JoystickID instance) {
+  for (SDL_Joystick*& j : gJoysticks) {
+    if (j && SDL_JoystickInstanceID(j) == instance) CloseJoystick(j);
+  }
+}
+
+// The first hat's direction in hundredths of a degree clockwise from forward.
+uint32_t PovOfHat(Uint8 hat) {
+  switch (hat) {
+    case SDL_HAT_UP: return 0;
+    case SDL_HAT_RIGHTUP: return 4500;
+    case SDL_HAT_RIGHT: return 9000;
+    case SDL_HAT_RIGHTDOWN: return 13500;
+    case SDL_HAT_DOWN: return 18000;
+    case SDL_HAT_LEFTDOWN: return 22500;
+    case SDL_HAT_LEFT: return 27000;
+    case SDL_HAT_LEFTUP: return 31500;
+    default: return JOY_POVCENTERED;
+  }
+}
+
+// Axes -32768..32767 are reported as 0..65535, X and Y centred when missing.
+bool ReadSdlJoystick(int id, JoystickReading* out) {
+  if (id < 0 || id >= int(kJoystickIds) || !gJoysticks[id]) return false;
+  SDL_Joystick* j = gJoysticks[id];
+  if (!SDL_JoystickGetAttached(j)) {  // pulled out while nobody heard of it
+    CloseJoystick(gJoysticks[id]);
+    return false;
+  }
+  if (const char* name = SDL_JoystickName(j)) std::snprintf(out->name, sizeof out->name, "%s", name);
+  int axes = std::max(0, SDL_JoystickNumAxes(j));
+  out->axisCount = std::clamp(axes, 2, 6);
+  for (int n = 0; n < 6; ++n) out->axis[n] = n < axes ? uint32_t(SDL_JoystickGetAxis(j, n) + 32768) : 32768;
+  out->buttonCount = std::clamp(SDL_JoystickNumButtons(j), 0, 32);
+  for (int b = 0; b < out->buttonCount; ++b) {
+    if (SDL_JoystickGetButton(j, b)) out->buttons |= 1u << b;
+  }
+  out->hasPov = SDL_JoystickNumHats(j) > 0;
+  if (out->hasPov) out->pov = PovOfHat(SDL_JoystickGetHat(j, 0));
+  return true;
+}
+
+class SdlVideo;
+SdlVideo* gVideo = nullptr;  // the live video, for the input face's cursor
 
 // How often the modal menu serves a second start (InstanceServe).
 constexpr Uint32 kServeIntervalMs = 50;
@@ -60,6 +132,10 @@ struct StreamTexture {
 class SdlVideo final : public Video {
  public:
   ~SdlVideo() override {
+    SetInputSource(nullptr);
+    gVideo = nullptr;
+    for (SDL_Joystick*& j : gJoysticks) CloseJoystick(j);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     CloseWindow();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
@@ -88,6 +164,8 @@ class SdlVideo final : public Video {
     if (!MenuIsLive(bar)) return 0;
     return std::max(0, HitBar(bar, x - view_.x, y - view_.y));
   }
+  // The input face set the cursor to emulated screen pixel (x, y).
+  void WarpCursor(int x, int y);
 
  private:
   void OpenWindow(const WindowView& view);
@@ -347,8 +425,17 @@ void SdlVideo::HandleEvent(const SDL_Event& ev) {
       }
       break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-      if (int vk = VirtualKeyFromScancode(ev.key.keysym.scancode)) SysKey(vk, ev.type == SDL_KEYDOWN);
+    case SDL_KEYUP: {
+      bool down = ev.type == SDL_KEYDOWN;
+      if (int vk = VirtualKeyFromScancode(ev.key.keysym.scancode)) SysKey(vk, down);
+      if (int side = SidedVirtualKeyFromScancode(ev.key.keysym.scancode)) SysSidedKey(side, down);
+      break;
+    }
+    case SDL_JOYDEVICEADDED:
+      OpenJoysticks();
+      break;
+    case SDL_JOYDEVICEREMOVED:
+      CloseJoystick(SDL_JoystickID(ev.jdevice.which));
       break;
     default:
       break;
@@ -567,6 +654,35 @@ UINT SdlVideo::TrackMenu(HMENU bar, int popup) {
   return chosen;
 }
 
+// ------------------------------------------------ the cursor, for the input face
+
+// Moves the real pointer when the point lies over the window and the window
+// has the focus (the pointer of another program is not taken away).
+void SdlVideo::WarpCursor(int x, int y) {
+  if (!window_ || !shown_ || !(SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_INPUT_FOCUS)) return;
+  int wx = 0, wy = 0;
+  if (Full()) {
+    ScreenToWindow(Map(), x, y, &wx, &wy);  // the whole screen is in the window
+  } else {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_.get(), &w, &h);
+    wx = x - view_.x;
+    wy = y - view_.y;
+    if (wx < 0 || wy < 0 || wx >= w || wy >= h) return;
+  }
+  // The motion this makes is the move the core has been told of already.
+  mouseKnown_ = true;
+  mouseX_ = wx;
+  mouseY_ = wy;
+  SDL_WarpMouseInWindow(window_.get(), wx, wy);
+}
+
+void WarpSdlCursor(int x, int y) {
+  if (gVideo) gVideo->WarpCursor(x, y);
+}
+
+const InputSource kSdlInput{ReadSdlJoystick, WarpSdlCursor};
+
 }  // namespace
 
 SDL_Window* SdlWindow() { return gWindow; }
@@ -578,7 +694,16 @@ std::unique_ptr<Video> MakeSdlVideo() {
     std::fprintf(stderr, "quelfire: SDL video cannot start: %s\n", SDL_GetError());
     return nullptr;
   }
-  return std::make_unique<SdlVideo>();
+  auto video = std::make_unique<SdlVideo>();
+  // Without joysticks the program runs on; the input face then reports none.
+  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) {
+    OpenJoysticks();
+  } else {
+    std::fprintf(stderr, "quelfire: SDL joysticks cannot start: %s\n", SDL_GetError());
+  }
+  gVideo = video.get();
+  SetInputSource(&kSdlInput);
+  return video;
 }
 
 bool SdlDisplayAvailable() {

@@ -1,9 +1,10 @@
-// The SDL2 implementation on SDL's dummy drivers (SDL_VIDEODRIVER=dummy and
-// SDL_AUDIODRIVER=dummy, set where the test is registered): a window with a
+// The SDL2 implementation on SDL's dummy drivers (chosen below, so no display
+// or sound device is needed): a window with a
 // menu lives through its whole life without error, a display mode goes full
 // screen and back, and message boxes that cannot be shown answer with their
 // first button.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <vector>
 
@@ -14,6 +15,13 @@
 #include "platform/win32.h"
 
 namespace {
+
+// Every test of this file runs SDL on its dummy drivers.
+[[maybe_unused]] const bool kDummyDrivers = [] {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  return true;
+}();
 
 int gPaints = 0;
 int gDestroys = 0;
