@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/clock.h"
+#include "platform/timertable.h"
 
 namespace plat {
 namespace {
@@ -80,24 +81,10 @@ class VirtualClock final : public Clock {
 
  private:
   // The timer due first; ties go to the one started first. Caller holds mutex_.
-  std::map<uint32_t, VirtualTimer>::iterator Earliest() {
-    auto best = timers_.end();
-    for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-      if (best == timers_.end() || it->second.deadline < best->second.deadline ||
-          (it->second.deadline == best->second.deadline && it->second.order < best->second.order))
-        best = it;
-    }
-    return best;
-  }
+  std::map<uint32_t, VirtualTimer>::iterator Earliest() { return EarliestTimer(timers_); }
 
   // A fresh id, never 0 and never one in use. Caller holds mutex_.
-  uint32_t NewId() {
-    for (int tries = 0; tries < 1000; ++tries) {
-      uint32_t id = nextId_++;
-      if (id != 0 && timers_.find(id) == timers_.end()) return id;
-    }
-    return 0;
-  }
+  uint32_t NewId() { return NewTimerId(timers_, nextId_); }
 
   std::mutex mutex_;
   std::atomic<uint64_t> now_{0};
