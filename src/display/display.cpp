@@ -9,6 +9,7 @@
 
 #include "display/frame.h"
 #include "display/ptranslate.h"
+#include "display/texmem.h"
 #include "engine/heap.h"
 #include "engine/winutils.h"
 #include "media/colorspace.h"
@@ -252,6 +253,7 @@ BOOL ViewportOpen(int, int recordCount) {
   // the missing surfaces.
   if (hwndApp == nullptr || lpFrontBuffer == nullptr || lpBackBuffer == nullptr) return FALSE;
   AllocPrimPool(recordCount);
+  setup_bitmap();
   SetYcrCbCoeff(0.299, 0.597, 0.104);
   return CreatePTranslate(1);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/mixer.h"
 #include "platform/win32.h"
 
 struct SDL_Window;  // SDL's window, known by name only (SdlWindow below)
@@ -197,5 +198,38 @@ void DirectDrawStart(bool pixels555);
 // The SDL window standing for the program's window while it exists, else null
 // (message boxes are parented to it).
 SDL_Window* SdlWindow();
+
+// ---- Added by DirectSound (dsound.cpp, sdl_audio.cpp, headless_audio.cpp).
+
+// The sound output beneath DirectSound. It pulls the mix from AudioRender.
+class Audio {
+ public:
+  virtual ~Audio() = default;
+  // Opens the output at `format`, or reopens it there; false when there is
+  // no device or the format cannot be had (the output is then closed).
+  virtual bool Open(const MixFormat& format) = 0;
+  virtual void Close() = 0;
+  // Brings the mix up to the clock: headless, renders every frame that the
+  // clock says has played since the output opened. Called without the mixer
+  // lock before each DirectSound call.
+  virtual void Advance() = 0;
+  // Output frames heard of the last render so far (SDL: from the time since
+  // its callback; headless: all of them, as the mix follows the clock).
+  virtual uint32_t FramesSinceRender() = 0;
+};
+
+std::unique_ptr<Audio> MakeSdlAudio();
+std::unique_ptr<Audio> MakeHeadlessAudio();
+
+// Renders `frames` frames of the mix in `format` into `dst` under the mixer
+// lock (an output's callback or Advance calls it; never with the lock held).
+void AudioRender(const MixFormat& format, uint8_t* dst, uint32_t frames);
+
+// Called by Start with the output chosen (it stays owned by Start) and
+// whether DirectSoundCreate is to find no device; forgets injected failures.
+void DirectSoundStart(Audio* audio, bool noSoundDevice);
+// Called by Stop: the device and its buffers play no more and the output is
+// closed; objects the program still holds only answer DSERR_INVALIDCALL.
+void DirectSoundStop();
 
 }  // namespace plat

@@ -296,8 +296,8 @@ DWORD GetFileSize(HANDLE file, DWORD* sizeHigh) {
   return DWORD(uint64_t(st.st_size) & 0xFFFFFFFFu);
 }
 
-BOOL CloseHandle(HANDLE object) {
-  int fd = DescriptorOf(object);
+BOOL plat::CloseFileHandle(HANDLE file) {
+  int fd = DescriptorOf(file);
   return fd >= 0 && ::close(fd) == 0 ? TRUE : FALSE;
 }
 

@@ -87,10 +87,14 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveM
 // The file's length (low 32 bits; the high ones into `sizeHigh` when given),
 // or INVALID_FILE_SIZE.
 DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
-// Closes a handle of CreateFileA.
+// Closes a handle of CreateFileA, or an event or thread of threads.h
+// (threads.cpp tells them apart and hands file handles to CloseFileHandle).
 BOOL CloseHandle(HANDLE object);
 
 namespace plat {
+
+// Closes a handle of CreateFileA; FALSE for any other value.
+BOOL CloseFileHandle(HANDLE file);
 
 // The host file or folder a drive path names, found case-insensitively;
 // false when the path is refused or names nothing.

@@ -20,6 +20,7 @@ struct Layer {
   std::unique_ptr<Clock> clock;
   std::unique_ptr<Video> video;
   std::unique_ptr<Dialogs> dialogs;
+  std::unique_ptr<Audio> audio;  // the sound output beneath DirectSound
 };
 Layer gLayer;
 
@@ -101,12 +102,17 @@ bool Start(const Options& options) {
     gLayer.clock.reset();
     return false;
   }
+  // Sound: SDL's output or the headless one; DirectSoundCreate opens it.
+  gLayer.audio = options.headless ? MakeHeadlessAudio() : MakeSdlAudio();
+  DirectSoundStart(gLayer.audio.get(), options.noSoundDevice);
   gLayer.started = true;
   return true;
 }
 
 void Stop() {
   if (!gLayer.started) return;
+  DirectSoundStop();
+  gLayer.audio.reset();
   if (MainWindow()) gLayer.video->Sync(WindowView{});  // the window is gone
   WindowCoreReset();
   InstanceRelease();

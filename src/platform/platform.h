@@ -16,6 +16,7 @@ struct Options {
   std::string scriptText;  // the same, given directly (tests)
   std::string framesPath;  // QUELFIRE_FRAMES: one line per presented frame
   bool pixels555 = false;  // QUELFIRE_PIXELS=555: DirectDraw surfaces in RGB 5:5:5, not 5:6:5
+  bool noSoundDevice = false;  // DirectSoundCreate fails with DSERR_NODRIVER (tests)
 };
 
 // Reads QUELFIRE_HEADLESS, QUELFIRE_CLOCK, QUELFIRE_SCRIPT, QUELFIRE_FRAMES
@@ -96,5 +97,32 @@ DDStats GetDDStats();
 // The picture the display shows now, as last presented (RGB 5:6:5, rows of
 // `width` pixels). False when nothing has been presented since Start.
 bool LastPresentedPicture(std::vector<uint16_t>* pixels, int* width, int* height);
+
+// ---- DirectSound failures on request, and what tests read back (dsound.cpp,
+// headless_audio.cpp).
+// Start resets all of it.
+
+// Each call of the kind returns `result` while it is non-zero (see DDFault).
+struct DSFaults {
+  DDFault create;              // DirectSoundCreate
+  DDFault createBuffer;        // IDirectSound::CreateSoundBuffer of a secondary buffer
+  DDFault duplicate;           // IDirectSound::DuplicateSoundBuffer
+  DDFault lock, unlock, play;  // IDirectSoundBuffer of a secondary buffer
+  DDFault getCurrentPosition;
+  DDFault setFormat;           // the primary buffer's SetFormat
+};
+// Replaces the injected failures (DSFaults{} ends them).
+void SetDSFaults(const DSFaults& faults);
+
+// Headless only: the samples mixed for the sound device since the last call
+// (at most the last minute of them), 16-bit signed whatever the device's
+// sample size, interleaved by channel. `format`, when not null, gets the
+// device's output rate, channels and bits at the time of the call.
+struct MixedFormat {
+  uint32_t rate = 0;
+  int channels = 0;
+  int bits = 0;
+};
+std::vector<int16_t> TakeMixedSamples(MixedFormat* format = nullptr);
 
 }  // namespace plat
