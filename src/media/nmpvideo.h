@@ -20,7 +20,7 @@
 // What became of one payload.
 enum NMCResult : int {
   NMC_OK = 0,           // every block decoded (also an empty payload: the picture repeats)
-  NMC_SHORT = 1,        // the stream ended early; the blocks before stay decoded, the rest unchanged
+  NMC_SHORT = 1,        // the stream ended early: what was decoded stays, the rest is unchanged
   NMC_BAD_PAYLOAD = 2,  // offsets outside the payload: nothing written
   NMC_BAD_EXTENT = 3,   // the blocks do not fit in the frame buffer: nothing written
 };
