@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_drive.h"
 #include "media/nmm.h"
 #include "media/streamer.h"
 #include "platform/files.h"
@@ -20,13 +21,7 @@
 
 namespace {
 
-std::string gFolder;
 std::string gFile;
-
-void RemoveFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(gFolder, ignored);
-}
 
 // The largest payload read whole; larger ones are skipped.
 constexpr uint32_t kMaxRead = 1 << 20;
@@ -34,22 +29,12 @@ constexpr uint32_t kMaxRead = 1 << 20;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string base = std::filesystem::temp_directory_path().string() + "/quelfire-fuzz-XXXXXX";
-  if (!mkdtemp(base.data())) std::abort();
-  gFolder = base;
-  gFile = gFolder + "/FUZZ.NMM";
-  std::atexit(RemoveFolder);
-  plat::SetDriveMap(gFolder, {});
-  plat::Options options;  // headless: "Zero bytes read." goes to standard error
-  if (!plat::Start(options)) std::abort();
+  gFile = fuzz::StartDrive("FUZZ.NMM");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FILE* file = std::fopen(gFile.c_str(), "wb");
-  if (file == nullptr) std::abort();
-  if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
-  std::fclose(file);
+  fuzz::WriteInput(gFile, data, size);
 
   Streamer* s = StreamerOpen(nullptr, "C:\\FUZZ.NMM", 0);
   if (s == nullptr) std::abort();  // a file that exists always opens

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz_drive.h"
 #include "display/nxn.h"
 #include "display/texmem.h"
 #include "display/viewport.h"
@@ -26,16 +27,10 @@ void SlateColourText(int, const char*, ...) {}
 
 namespace {
 
-std::string gFolder;
 std::string gFile;
 std::unique_ptr<uint64_t[]> gHeap;
 Viewport gViewport{};
 Prim* gOt[16];
-
-void RemoveFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(gFolder, ignored);
-}
 
 // Checks and drops the records the plotters made since the pool's start.
 void CheckRecords(bool scaled) {
@@ -53,14 +48,7 @@ void CheckRecords(bool scaled) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string base = std::filesystem::temp_directory_path().string() + "/quelfire-fuzz-XXXXXX";
-  if (!mkdtemp(base.data())) std::abort();
-  gFolder = base;
-  gFile = gFolder + "/FUZZ.RBH";
-  std::atexit(RemoveFolder);
-  plat::SetDriveMap(gFolder, {});
-  plat::Options options;  // headless: a box, should one come, goes to standard error
-  if (!plat::Start(options)) std::abort();
+  gFile = fuzz::StartDrive("FUZZ.RBH");
   gHeap = std::make_unique<uint64_t[]>(kHeapSize / sizeof(uint64_t));
   GlobalMemoryInit(gHeap.get(), kHeapSize);
   CDInit();
@@ -71,10 +59,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FILE* file = std::fopen(gFile.c_str(), "wb");
-  if (file == nullptr) std::abort();
-  if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
-  std::fclose(file);
+  fuzz::WriteInput(gFile, data, size);
 
   uint32_t before = GlobalMemoryAvail();
   RBHDirectory* dir = LoadRBHFile("E:\\FUZZ.RBH");

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz_drive.h"
 #include "engine/filesys.h"
 #include "engine/heap.h"
 #include "engine/rbh.h"
@@ -21,26 +22,13 @@ void SlateColourText(int, const char*, ...) {}
 
 namespace {
 
-std::string gFolder;
 std::string gFile;
 std::unique_ptr<uint64_t[]> gHeap;
-
-void RemoveFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(gFolder, ignored);
-}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string base = std::filesystem::temp_directory_path().string() + "/quelfire-fuzz-XXXXXX";
-  if (!mkdtemp(base.data())) std::abort();
-  gFolder = base;
-  gFile = gFolder + "/FUZZ.RBH";
-  std::atexit(RemoveFolder);
-  plat::SetDriveMap(gFolder, {});
-  plat::Options options;  // headless: a box, should one come, goes to standard error
-  if (!plat::Start(options)) std::abort();
+  gFile = fuzz::StartDrive("FUZZ.RBH");
   gHeap = std::make_unique<uint64_t[]>(kHeapSize / sizeof(uint64_t));
   GlobalMemoryInit(gHeap.get(), kHeapSize);
   CDInit();
@@ -48,10 +36,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FILE* file = std::fopen(gFile.c_str(), "wb");
-  if (file == nullptr) std::abort();
-  if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
-  std::fclose(file);
+  fuzz::WriteInput(gFile, data, size);
 
   uint32_t before = GlobalMemoryAvail();
   RBHDirectory* dir = LoadRBHFile("E:\\FUZZ.RBH");

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz_drive.h"
 #include "engine/filesys.h"
 #include "engine/heap.h"
 #include "engine/task.h"
@@ -29,29 +30,16 @@ TaskRegistration ITaskRegistrationBlock[TASK_TYPE_COUNT] = {
 
 namespace {
 
-std::string gFolder;
 std::string gFile;
 std::unique_ptr<uint64_t[]> gHeap;
 SoundFormat gFormat{3, 22050, 8};
-
-void RemoveFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(gFolder, ignored);
-}
 
 int Send(int msg, intptr_t p1 = 0, intptr_t p2 = 0) { return SendIMessage(_SOUND_SoundTask, msg, p1, p2); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string base = std::filesystem::temp_directory_path().string() + "/quelfire-fuzz-XXXXXX";
-  if (!mkdtemp(base.data())) std::abort();
-  gFolder = base;
-  gFile = gFolder + "/FUZZ.RBH";
-  std::atexit(RemoveFolder);
-  plat::SetDriveMap(gFolder, {});
-  plat::Options options;  // headless, with the device that mixes by the clock
-  if (!plat::Start(options)) std::abort();
+  gFile = fuzz::StartDrive("FUZZ.RBH");
   gHeap = std::make_unique<uint64_t[]>(kHeapSize / sizeof(uint64_t));
   GlobalMemoryInit(gHeap.get(), kHeapSize);
   TResourceInit(kResourcePoolSize);
@@ -63,15 +51,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   sound.entry.bits = 8;
   tools::SoundBank bank = tools::MakeSoundBank({sound, sound}, 0, 0, 0);
   bank.entries[1].loadKey = 1;  // for a project of load key 1
-  if (!tools::WriteSoundBankFile(gFolder + "/BANK.RBH", bank)) std::abort();
+  if (!tools::WriteSoundBankFile(fuzz::DriveFolder() + "/BANK.RBH", bank)) std::abort();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FILE* file = std::fopen(gFile.c_str(), "wb");
-  if (file == nullptr) std::abort();
-  if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
-  std::fclose(file);
+  fuzz::WriteInput(gFile, data, size);
 
   uint32_t before = GlobalMemoryAvail();
   int count = Send(SOUND_LOAD_BANK, reinterpret_cast<intptr_t>("E:\\FUZZ.RBH"));

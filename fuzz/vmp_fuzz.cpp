@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fuzz_drive.h"
 #include "display/vmc.h"
 #include "engine/filesys.h"
 #include "platform/files.h"
@@ -18,13 +19,7 @@
 
 namespace {
 
-std::string gFolder;
 std::string gFile;
-
-void RemoveFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(gFolder, ignored);
-}
 
 // Reads every registered CLUT's 256 colours and checks where it is filed.
 void CheckRegistry() {
@@ -44,14 +39,7 @@ void CheckRegistry() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string base = std::filesystem::temp_directory_path().string() + "/quelfire-fuzz-XXXXXX";
-  if (!mkdtemp(base.data())) std::abort();
-  gFolder = base;
-  gFile = gFolder + "/FUZZ.VMP";
-  std::atexit(RemoveFolder);
-  plat::SetDriveMap(gFolder, {});
-  plat::Options options;  // headless: a box, should one come, goes to standard error
-  if (!plat::Start(options)) std::abort();
+  gFile = fuzz::StartDrive("FUZZ.VMP");
   CDInit();
   InitClutData(&ClutIDTable, &ClutPointerTable);
   if (ClutIDTable == nullptr || ClutPointerTable == nullptr) std::abort();
@@ -59,10 +47,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FILE* file = std::fopen(gFile.c_str(), "wb");
-  if (file == nullptr) std::abort();
-  if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
-  std::fclose(file);
+  fuzz::WriteInput(gFile, data, size);
   LoadClutsReloc(ClutIDTable, ClutPointerTable, "E:\\FUZZ.VMP", 0, 0);
   if (disk_file != -1) std::abort();
   CheckRegistry();
