@@ -36,18 +36,6 @@
 
 #include "platform/win32.h"
 
-using HRESULT = int32_t;
-
-#ifndef QUELFIRE_GUID_DEFINED
-#define QUELFIRE_GUID_DEFINED
-struct GUID {
-  DWORD Data1;
-  WORD Data2;
-  WORD Data3;
-  BYTE Data4[8];
-};
-#endif
-
 // ------------------------------------------------------------------ results
 constexpr HRESULT DD_OK = 0;
 // Failure results carry the facility code of DirectDraw; the low word is the

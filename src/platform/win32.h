@@ -21,6 +21,14 @@ using LPARAM = intptr_t;
 using LRESULT = intptr_t;
 using DWORD_PTR = uintptr_t;
 using SIZE_T = size_t;
+using HRESULT = int32_t;  // results of the DirectDraw and DirectSound calls
+
+struct GUID {
+  DWORD Data1;
+  WORD Data2;
+  WORD Data3;
+  BYTE Data4[8];
+};
 
 #ifndef TRUE
 #define TRUE 1
