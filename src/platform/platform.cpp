@@ -11,6 +11,7 @@
 
 #include "platform/backend.h"
 #include "platform/clock.h"
+#include "platform/registry.h"
 
 namespace plat {
 namespace {
@@ -105,6 +106,11 @@ bool Start(const Options& options) {
   // Sound: SDL's output or the headless one; DirectSoundCreate opens it.
   gLayer.audio = options.headless ? MakeHeadlessAudio() : MakeSdlAudio();
   DirectSoundStart(gLayer.audio.get(), options.noSoundDevice);
+
+  // The program's registry keys, made at first start as an installer would;
+  // without them the program runs with default options and scores.
+  RegistryFirstStart();
+
   gLayer.started = true;
   return true;
 }

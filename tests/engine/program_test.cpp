@@ -1,6 +1,7 @@
 // The whole program, started headless as a player would start it: it ends by
 // itself on a scripted close, repeats its frames exactly under the virtual
-// clock, and a second start hands over to the first and ends with 0.
+// clock, plays a movie found on the data drive, and a second start hands
+// over to the first and ends with 0.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -15,7 +16,12 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <set>
 #include <vector>
+
+#include "tools/nmmaudio.h"
+#include "tools/nmmvideo.h"
+#include "tools/nmmwriter.h"
 
 namespace {
 
@@ -96,6 +102,42 @@ TEST_F(ProgramTest, AScriptedCloseEndsTheProgramWithZeroAndItsFramesRepeat) {
   }
   EXPECT_GT(count, 2900);
   EXPECT_EQ(std::stoul(last.substr(0, last.find(' '))), 3000u);
+}
+
+TEST_F(ProgramTest, AMovieOnTheDataDrivePlaysAndItsFramesRepeat) {
+  // Eight full-screen frames of their own colour at 15 fps, with sound, as
+  // the probe movie of a disc folder.
+  tools::NmmMovie movie;
+  std::vector<tools::Picture> pictures;
+  for (int f = 0; f < 8; ++f) pictures.emplace_back(size_t(320 * 240), uint16_t(0x8000 | (f * 0x0C63 + 0x0421)));
+  const std::vector<tools::Bytes> bodies = tools::NmcEncodeFrames(pictures, 40, 30);
+  ASSERT_EQ(bodies.size(), 8u);
+  for (const tools::Bytes& body : bodies) {
+    tools::NmmFrame frame;
+    frame.hasAudio = true;
+    frame.audio = tools::EncodePcm16(std::vector<int16_t>(1470, 1000));
+    frame.body = body;
+    tools::NmmAddFrame(&movie, frame);
+  }
+  fs::create_directories(dir_ + "/cd/QUELFIRE/MOVIES");
+  ASSERT_TRUE(tools::WriteNmmFile(dir_ + "/cd/QUELFIRE/MOVIES/1M1S.NMM", movie));
+
+  // The movie opens after the start-up logo (about two seconds).
+  std::string script = Write("script", "at 3500 close\n");
+  std::string frames1 = dir_ + "/frames1", frames2 = dir_ + "/frames2";
+  const std::string cd = "QUELFIRE_CD=" + dir_ + "/cd";
+  ASSERT_EQ(Run({"QUELFIRE_SCRIPT=" + script, "QUELFIRE_FRAMES=" + frames1, cd}), 0);
+  ASSERT_EQ(Run({"QUELFIRE_SCRIPT=" + script, "QUELFIRE_FRAMES=" + frames2, cd}), 0);
+  const std::string a = Read(frames1);
+  EXPECT_EQ(a, Read(frames2));
+
+  // The picture changes while the movie plays: beside the start-up
+  // picture, most of the eight frames give a picture of their own.
+  std::istringstream lines(a);
+  std::string line;
+  std::set<std::string> hashes;
+  while (std::getline(lines, line)) hashes.insert(line.substr(line.find(' ') + 1));
+  EXPECT_GE(hashes.size(), 6u);
 }
 
 TEST_F(ProgramTest, AMissingScriptEndsTheProgramWithAFailure) {
