@@ -163,16 +163,22 @@ Prim* ClipSprite(Prim* p, ClipRect16* clip) {
   return q;
 }
 
-Prim* Clip_FN8(Prim* p, ClipRect16* clip) {
-  static ClipPoly out;
-  if (!ClipPolygon(p->polyf.v, nullptr, p->polyf.count, *clip, out)) return nullptr;
-  Prim* q = TakePoolRecord();
-  if (q == nullptr) return nullptr;
+// A clipped polygon keeps the head of the record it was cut from: its link,
+// colour and kind.
+static void CopyHead(Prim* q, const Prim* p) {
   q->next = p->next;
   q->red = p->red;
   q->green = p->green;
   q->blue = p->blue;
   q->kind = p->kind;
+}
+
+Prim* Clip_FN8(Prim* p, ClipRect16* clip) {
+  static ClipPoly out;
+  if (!ClipPolygon(p->polyf.v, nullptr, p->polyf.count, *clip, out)) return nullptr;
+  Prim* q = TakePoolRecord();
+  if (q == nullptr) return nullptr;
+  CopyHead(q, p);
   q->polyf.step = p->polyf.step;
   q->polyf.count = int16_t(out.count);
   for (int i = 0; i < out.count; ++i) q->polyf.v[i] = PrimVertex{int16_t(out.v[i].x), int16_t(out.v[i].y)};
@@ -184,11 +190,7 @@ Prim* Clip_TX8(Prim* p, ClipRect16* clip) {
   if (!ClipPolygon(p->polyt.v, p->polyt.uv, p->polyt.count, *clip, out)) return nullptr;
   Prim* q = TakePoolRecord();
   if (q == nullptr) return nullptr;
-  q->next = p->next;
-  q->red = p->red;
-  q->green = p->green;
-  q->blue = p->blue;
-  q->kind = p->kind;
+  CopyHead(q, p);
   q->polyt.step = p->polyt.step;
   q->polyt.clip = p->polyt.clip;
   q->polyt.tpage = p->polyt.tpage;

@@ -3,6 +3,7 @@
 // for textured polygons, duplicate removal, results that do not fit a
 // record), line cuts from the far end point, and the clip pool's ends.
 #include "display/clip.h"
+#include "sprite_record.h"
 
 #include <gtest/gtest.h>
 
@@ -24,21 +25,7 @@ class ClipTest : public ::testing::Test {
   }
   static Prim Sprite(int x, int y, int w, int h, int32_t u, int32_t v, int32_t uspan, int32_t vspan,
                      int xflip = 0, int yflip = 0) {
-    Prim p{};
-    p.kind = PRIM_SPRITE;
-    p.spr.clut = 7;
-    p.spr.tpage = 3;
-    p.spr.xflip = int16_t(xflip);
-    p.spr.yflip = int16_t(yflip);
-    p.spr.x = int16_t(x);
-    p.spr.y = int16_t(y);
-    p.spr.w = int16_t(w);
-    p.spr.h = int16_t(h);
-    p.spr.u = u;
-    p.spr.v = v;
-    p.spr.uspan = uspan;
-    p.spr.vspan = vspan;
-    return p;
+    return SpriteRecord(x, y, w, h, 3, u, v, uspan, vspan, xflip, yflip, 7);
   }
   static std::vector<PrimVertex> Vertices(const PrimVertex* v, int count) { return {v, v + count}; }
   ClipRect16 clip_{10, 10, 100, 100};

@@ -12,6 +12,7 @@
 #include "display/clip.h"
 #include "display/texmem.h"
 #include "support/platform_fixture.h"
+#include "sprite_record.h"
 
 namespace {
 
@@ -70,21 +71,7 @@ class PlotTest : public test::HeadlessTest {
   }
   static Prim Sprite(int x, int y, int w, int h, int page, int32_t u, int32_t v, int32_t uspan, int32_t vspan,
                      int xflip = 0, int yflip = 0, int16_t clut = kIdentity) {
-    Prim p{};
-    p.kind = PRIM_SPRITE;
-    p.spr.clut = clut;
-    p.spr.tpage = int16_t(page);
-    p.spr.xflip = int16_t(xflip);
-    p.spr.yflip = int16_t(yflip);
-    p.spr.x = int16_t(x);
-    p.spr.y = int16_t(y);
-    p.spr.w = int16_t(w);
-    p.spr.h = int16_t(h);
-    p.spr.u = u;
-    p.spr.v = v;
-    p.spr.uspan = uspan;
-    p.spr.vspan = vspan;
-    return p;
+    return SpriteRecord(x, y, w, h, page, u, v, uspan, vspan, xflip, yflip, clut);
   }
   FramePixel At(int x, int y) const { return picture_[y * kFrameWidth + x]; }
   // The pixels of a rectangle, row by row.
