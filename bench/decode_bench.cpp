@@ -1,14 +1,21 @@
 // Speed of the movie decoders. The video benchmarks decode a sequence of
 // 320 x 240 frames (40 x 30 blocks) made by the block encoder, one frame per
-// iteration, and report frames per second; the sound benchmarks decode one
-// second of 22,050 Hz stereo per iteration and report samples per second.
+// iteration, and report frames per second; BM_MovieFrame does what a player
+// pays for each shown frame of a movie-like shot (a still scene with figures
+// walking over it, or a camera pan): the decode and the conversion through
+// the pixel table, next to a memcpy of the frame (BM_FrameMemcpy). The sound
+// benchmarks decode one second of 22,050 Hz stereo per iteration and report
+// samples per second.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
+#include "moviescene.h"
+#include "pixeltable.h"
 #include "media/nmpaudio.h"
 #include "media/nmpvideo.h"
 #include "tools/nmmaudio.h"
@@ -70,6 +77,48 @@ void BM_Video(benchmark::State& state) {
   state.counters["payload_bytes_per_frame"] = double(bytes) / double(bodies.size());
 }
 BENCHMARK(BM_Video)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->ArgName("content");
+
+// One shown frame of a movie-like shot: decode, then convert onto a 16-bit
+// surface as the frame finish does.
+void BM_MovieFrame(benchmark::State& state) {
+  const auto shot = state.range(0) == 0 ? bench::Shot::kStillWithFigures : bench::Shot::kPan;
+  std::vector<tools::Picture> pictures;
+  for (int k = 0; k < kFrames; ++k) pictures.push_back(bench::ShotFrame(shot, k));
+  std::vector<tools::Bytes> bodies = tools::NmcEncodeFrames(pictures, kAcross, kDown);
+  if (bodies.size() != kFrames) {
+    state.SkipWithError("encoding failed");
+    return;
+  }
+  BuildPixelTable565();
+  size_t bytes = 0;
+  for (const auto& b : bodies) bytes += b.size();
+  std::vector<FramePixel> frame(kFrameWidth * kFrameHeight, 0);
+  std::vector<uint16_t> surface(kFrameWidth * kFrameHeight);
+  size_t k = 0;
+  for (auto _ : state) {
+    const tools::Bytes& b = bodies[k];
+    benchmark::DoNotOptimize(GenerateNMCFrame(frame.data(), kAcross, kDown, 8, 8, b.data(), b.size(), frame.data()));
+    DumpSurface16(frame.data(), surface.data(), PTranslate, kFrameWidth * 2, kFrameWidth, kFrameHeight);
+    benchmark::DoNotOptimize(surface.data());
+    benchmark::ClobberMemory();
+    k = (k + 1) % bodies.size();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()));
+  state.counters["payload_bytes_per_frame"] = double(bytes) / double(bodies.size());
+}
+BENCHMARK(BM_MovieFrame)->Arg(0)->Arg(1)->ArgName("shot");
+
+void BM_FrameMemcpy(benchmark::State& state) {
+  std::vector<FramePixel> frame(kFrameWidth * kFrameHeight, 0x8421);
+  std::vector<uint16_t> surface(kFrameWidth * kFrameHeight);
+  for (auto _ : state) {
+    std::memcpy(surface.data(), frame.data(), kFrameBytes);
+    benchmark::DoNotOptimize(surface.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()));
+}
+BENCHMARK(BM_FrameMemcpy);
 
 void BM_Audio(benchmark::State& state) {
   int encoding = int(state.range(0)), channels = 2;

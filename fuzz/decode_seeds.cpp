@@ -48,9 +48,15 @@ int main(int argc, char** argv) {
   for (int k = 0; k < 3; ++k) frames.push_back(Pattern(4, 3, k));
   std::vector<Bytes> bodies = tools::NmcEncodeFrames(frames, 4, 3);
   for (size_t k = 0; k < bodies.size(); ++k) ok &= Put(folder, "video" + std::to_string(k), 4, 3, 1, bodies[k]);
-  Bytes big;
-  tools::NmcEncodeFrame(tools::Picture(40 * 30 * 64, 0), Pattern(40, 30, 1), 40, 30, &big);
-  ok &= Put(folder, "video_full", 40, 30, 2, big);
+  // A whole 40 x 30 picture over its predecessor with a few blocks changed,
+  // so that the seed (and what the fuzzer makes of it) stays small.
+  tools::Picture before = Pattern(40, 30, 1), after = before;
+  for (int block : {0, 41, 600, 1199})
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) after[size_t((block / 40 * 8 + y) * 320 + block % 40 * 8 + x)] ^= 0x1234;
+  Bytes full;
+  tools::NmcEncodeFrame(before, after, 40, 30, &full);
+  ok &= Put(folder, "video_full", 40, 30, 2, full);
   ok &= Put(folder, "video_cut", 4, 3, 1, Bytes(bodies[0].begin(), bodies[0].begin() + long(bodies[0].size() / 2)));
   ok &= Put(folder, "video_wide", 41, 3, 1, bodies[0]);
   ok &= Put(folder, "video_empty", 4, 3, 1, {});

@@ -1,12 +1,18 @@
-// Shared by the fuzz targets that read files: a temporary folder that stands
+// Shared by the fuzz targets that read files: a folder in memory that stands
 // for the program's drive, the headless layer started on it, and the input of
 // each run written there as the file the target reads.
+//
+// The folder is made under /dev/shm (memory-backed) where there is one, else
+// in the temporary folder; the input file is kept open and rewritten in
+// place. A run then costs two system calls to feed, not an open, a write to
+// disk and a close.
 #pragma once
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -25,7 +31,10 @@ inline std::string& DriveFolder() {
 // starts the headless layer (a box, should one come, goes to standard
 // error). Returns the host path of `fileName` in the folder.
 inline std::string StartDrive(const char* fileName) {
-  std::string base = std::filesystem::temp_directory_path().string() + "/quelfire-fuzz-XXXXXX";
+  std::error_code error;
+  const bool shm = std::filesystem::is_directory("/dev/shm", error) && access("/dev/shm", W_OK) == 0;
+  std::string base = (shm ? std::string("/dev/shm") : std::filesystem::temp_directory_path().string()) +
+                     "/quelfire-fuzz-XXXXXX";
   if (!mkdtemp(base.data())) std::abort();
   DriveFolder() = base;
   std::atexit([] {
@@ -38,12 +47,19 @@ inline std::string StartDrive(const char* fileName) {
   return base + "/" + fileName;
 }
 
-// Writes one run's input as the file at `path`.
+// Writes one run's input as the file at `path` (always the same path in a
+// target): cut to the input's size and written over from its start.
 inline void WriteInput(const std::string& path, const uint8_t* data, size_t size) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) std::abort();
-  if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
-  std::fclose(file);
+  static int fd = -1;
+  static std::string open;
+  if (fd < 0 || open != path) {
+    if (fd >= 0) close(fd);
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) std::abort();
+    open = path;
+  }
+  if (ftruncate(fd, off_t(size)) != 0) std::abort();
+  if (size > 0 && pwrite(fd, data, size, 0) != ssize_t(size)) std::abort();
 }
 
 }  // namespace fuzz

@@ -1,5 +1,5 @@
 // libFuzzer target of the tile-mosaic frames of a graphics bank: each input
-// is a bundle written on drive C: (a temporary folder) and loaded; when its
+// is a bundle written on drive C: (a folder in memory) and loaded; when its
 // first block holds a frame table that NxNFramesInBundle accepts, the frames
 // are relocated to a bank's place and drawn by the three plotters, and every
 // sprite record made must lie inside texture memory with a CLUT id that can

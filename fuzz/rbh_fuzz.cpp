@@ -1,5 +1,5 @@
 // libFuzzer target of the bundle loader: each input is written as a file on
-// drive C: (a temporary folder), loaded with LoadRBHFile, every block of a
+// drive C: (a folder in memory), loaded with LoadRBHFile, every block of a
 // bundle that loads is read through, and the bundle is freed. A load must
 // leave the engine heap as it found it and the file closed.
 #include <unistd.h>
@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fuzz_drive.h"
 #include "engine/filesys.h"
@@ -24,6 +26,7 @@ namespace {
 
 std::string gFile;
 std::unique_ptr<uint64_t[]> gHeap;
+std::vector<uint8_t> gScratch;
 
 }  // namespace
 
@@ -41,12 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint32_t before = GlobalMemoryAvail();
   RBHDirectory* dir = LoadRBHFile("E:\\FUZZ.RBH");
   if (dir != nullptr) {
-    volatile uint8_t sum = 0;
+    // Every block copied out whole: the sanitizer checks the copy's range.
     for (uint32_t i = 0; i < dir->count; ++i) {
       const RBHEntry& e = dir->entry[i];
       if (e.size == 0) continue;
-      const auto* block = static_cast<const uint8_t*>(RBHPointer(e.data));
-      for (uint32_t k = 0; k < e.size; ++k) sum = uint8_t(sum + block[k]);
+      gScratch.resize(e.size);
+      std::memcpy(gScratch.data(), RBHPointer(e.data), e.size);
     }
     FreeRBHFile(dir);
   }

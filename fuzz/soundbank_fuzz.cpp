@@ -1,5 +1,5 @@
 // libFuzzer target of the sound bank loader: each input is written as a file
-// on drive C: (a temporary folder) and given to the sound task as a bank
+// on drive C: (a folder in memory) and given to the sound task as a bank
 // (SOUND_LOAD_BANK); a bank that loads has every entry played once. Then a
 // valid bank is loaded and the input applied to it as a project
 // (SOUND_LOAD_PROJECT). Freeing the bank must leave the engine heap as it

@@ -1,5 +1,5 @@
 // libFuzzer target of the VMC image loader: each input is written as a file
-// on drive C: (a temporary folder) and loaded into a texture memory of
+// on drive C: (a folder in memory) and loaded into a texture memory of
 // exactly 32 pages, which the sanitizer bounds; the load must end with the
 // file closed.
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // libFuzzer target of the VMP palette loader: each input is written as a file
-// on drive C: (a temporary folder) and loaded twice into fresh CLUT tables,
+// on drive C: (a folder in memory) and loaded twice into fresh CLUT tables,
 // as stored and at a bank's place (0, 482). Every registered CLUT must sit
 // under its own id with room for any 8-bit texel; the tables are emptied
 // after each input and the file must be closed.

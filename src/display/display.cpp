@@ -7,12 +7,12 @@
 
 #include <cstring>
 
+#include "display/colorspace.h"
 #include "display/frame.h"
 #include "display/ptranslate.h"
 #include "display/texmem.h"
 #include "engine/heap.h"
 #include "engine/winutils.h"
-#include "media/colorspace.h"
 
 int nFullScreen = 0;
 int nGameScrnWid = 320, nGameScrnHgt = 240, nGameScrnBpp = 16;
@@ -43,7 +43,15 @@ DDSURFACEDESC ddsdDrawBuffer;
 HRESULT blt_res = DD_OK;
 DDCAPS DDDriverCaps, DDHELCaps;
 
+void (*pDefaultModeCallback)(void) = nullptr;
+
 namespace {
+
+// The surface DDLockDrawSurface locked, while VPF_LOCKED is set.
+LPDIRECTDRAWSURFACE lpLockedSurface = nullptr;
+
+// What the message boxes release while they are shown (winutils.h).
+LPDIRECTDRAWSURFACE CurrentDrawBuffer() { return lpDrawBuffer; }
 
 constexpr DWORD kFullScreenStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kWindowStyle = WS_POPUP | WS_VISIBLE | WS_OVERLAPPEDWINDOW;
@@ -241,6 +249,7 @@ int nRestoreEntries = 0;
 
 BOOL ViewportOpen(int, int recordCount) {
   bValidFrame = 0;
+  pBoxDrawSurface = CurrentDrawBuffer;
   HRESULT r = DirectDrawCreate(nullptr, &lpdd, nullptr);
   if (r != DD_OK) {
     lpdd = nullptr;
@@ -248,7 +257,7 @@ BOOL ViewportOpen(int, int recordCount) {
     Destroy();  // without a display the program cannot go on, whatever the answer
     return FALSE;
   }
-  DefaultModeCallback();
+  if (pDefaultModeCallback != nullptr) pDefaultModeCallback();
   // A failed first mode set has destroyed the window; nothing below may use
   // the missing surfaces.
   if (hwndApp == nullptr || lpFrontBuffer == nullptr || lpBackBuffer == nullptr) return FALSE;
@@ -263,6 +272,7 @@ void ViewportClose(void) {
   FreePrimPool();
   DDRemoveSurfaces();
   ReleaseInto(lpdd);
+  pBoxDrawSurface = nullptr;
 }
 
 // ------------------------------------------------------------------ modes
@@ -371,13 +381,21 @@ BOOL DDLockDrawSurface(void) {
     ErrorBox(hwndApp, "Called DDLockDrawSurface() with no draw buffer");
     return FALSE;
   }
-  if (nViewportFlags & VPF_LOCKED) return TRUE;
+  if (nViewportFlags & VPF_LOCKED) {
+    if (lpLockedSurface == lpDrawBuffer) return TRUE;
+    // Left by a failed unlock (shown then) on the buffer of an earlier frame:
+    // ddsdDrawBuffer describes that surface, not this one.
+    if (lpLockedSurface != nullptr) lpLockedSurface->Unlock(nullptr);
+    lpLockedSurface = nullptr;
+    nViewportFlags &= ~VPF_LOCKED;
+  }
   ddsdDrawBuffer = Desc();
   if (lpDrawBuffer->Lock(nullptr, &ddsdDrawBuffer, DDLOCK_WAIT, nullptr) != DD_OK) {
     WarningBox(hwndApp, "Surface is could not be locked.");
     return FALSE;
   }
   nViewportFlags |= VPF_LOCKED;
+  lpLockedSurface = lpDrawBuffer;
   return TRUE;
 }
 
@@ -392,6 +410,7 @@ BOOL DDUnlockDrawSurface(void) {
     return FALSE;
   }
   nViewportFlags &= ~VPF_LOCKED;
+  lpLockedSurface = nullptr;
   return TRUE;
 }
 
@@ -420,14 +439,16 @@ void DDRePaintScreen(void) {
   static bool repainting = false;
   if (lpdd == nullptr || bChangingMode || !bValidFrame || repainting) return;
   repainting = true;
-  lpDrawBuffer = DDGetDrawBuffer(1 - nCurBuffer);
-  if (lpDrawBuffer != nullptr) {
+  // The buffer presented last. It does not become lpDrawBuffer: a repaint
+  // comes between frames or inside a message box's loop during one, and a
+  // box or a later mode change would take it for the frame's surface.
+  LPDIRECTDRAWSURFACE shown = DDGetDrawBuffer(1 - nCurBuffer);
+  if (shown != nullptr) {
     HRESULT r = DD_OK;
     if (nFullScreen && UseLowRes) {
-      if (lpBackBuffer != nullptr)
-        r = lpBackBuffer->Blt(&rectSrc, lpDrawBuffer, &rectSrc, DDBLT_WAIT | DDBLT_ASYNC, nullptr);
+      if (lpBackBuffer != nullptr) r = lpBackBuffer->Blt(&rectSrc, shown, &rectSrc, DDBLT_WAIT | DDBLT_ASYNC, nullptr);
     } else if (lpFrontBuffer != nullptr) {
-      r = lpFrontBuffer->Blt(&rectDst, lpDrawBuffer, &rectSrc, DDBLT_WAIT | DDBLT_ASYNC, nullptr);
+      r = lpFrontBuffer->Blt(&rectDst, shown, &rectSrc, DDBLT_WAIT | DDBLT_ASYNC, nullptr);
     }
     if (r != DD_OK) nViewportFlags &= ~VPF_VIDBUFFERS;
   }
@@ -436,13 +457,17 @@ void DDRePaintScreen(void) {
 
 void VidToSysCopy(void) {
   if (lpdd == nullptr) return;
-  lpDrawBuffer = DDGetDrawBuffer(1 - nCurBuffer);
-  if (lpDrawBuffer == nullptr) return;
+  LPDIRECTDRAWSURFACE shown = DDGetDrawBuffer(1 - nCurBuffer);  // as in the repaint
+  if (shown == nullptr) return;
   for (LPDIRECTDRAWSURFACE s : lpSysBuffer)
-    if (s != nullptr) s->Blt(&rectSrc, lpDrawBuffer, &rectSrc, DDBLT_WAIT, nullptr);
+    if (s != nullptr) s->Blt(&rectSrc, shown, &rectSrc, DDBLT_WAIT, nullptr);
 }
 
 void DDRemoveSurfaces(void) {
+  // The draw buffer and any lock on it go with the surfaces.
+  lpDrawBuffer = nullptr;
+  lpLockedSurface = nullptr;
+  nViewportFlags &= ~VPF_LOCKED;
   ReleaseInto(lpBackBuffer);
   ReleaseInto(lpFrontBuffer);
   ReleaseInto(lpSysBuffer[0]);
@@ -507,6 +532,7 @@ void SetGameScreenFull(int width, int height, int bits) {
 }
 
 BOOL DDOpen(void) {
+  pBoxDrawSurface = CurrentDrawBuffer;
   HRESULT r = DirectDrawCreate(nullptr, &lpdd, nullptr);
   if (r != DD_OK) {
     lpdd = nullptr;
@@ -519,6 +545,7 @@ BOOL DDOpen(void) {
 void DDClose(void) {
   DDRemoveSurfaces();
   ReleaseInto(lpdd);
+  pBoxDrawSurface = nullptr;
 }
 
 void ChangeVidtoSys(void) { nViewportFlags &= ~VPF_VIDBUFFERS; }

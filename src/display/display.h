@@ -90,11 +90,19 @@ void SetGameScreenWindowSize(int width, int height, int flags);
 void CalcScreenRects(void);
 void PositionGameWindow(void);
 LPDIRECTDRAWSURFACE DDGetDrawBuffer(int n);
+// Locks the draw buffer into ddsdDrawBuffer. A lock that a failed unlock
+// left on another surface is given back first: it does not describe this
+// draw buffer.
 BOOL DDLockDrawSurface(void);
+// A failed unlock keeps VPF_LOCKED (the surface may still be locked).
 BOOL DDUnlockDrawSurface(void);
 BOOL DDRestoreSurfaces(void);
+// The repaint and the copy into the system pair read the buffer presented
+// last; neither makes it the draw buffer, which belongs to a running frame.
 void DDRePaintScreen(void);
 void VidToSysCopy(void);
+// Releases every surface; the draw buffer is one of them, so lpDrawBuffer
+// becomes null and VPF_LOCKED is cleared.
 void DDRemoveSurfaces(void);
 // Shows a DirectDraw failure; returns 1 when it was fatal (the window is
 // then destroyed), 0 when it was not.
@@ -124,8 +132,10 @@ BOOL LoadSurfaceData(LPDIRECTDRAWSURFACE surface, const char* file);
 BOOL DDCopyBitmap(LPDIRECTDRAWSURFACE surface, const uint16_t* bitmap, int width, int height, int x, int y, int dx,
                   int dy);
 
-// The game's start-up display-mode hook, called once by ViewportOpen.
-void DefaultModeCallback(void);
+// The game's start-up display-mode hook (its DefaultModeCallback), called
+// once by ViewportOpen; the program sets it at start-up. While it is null no
+// mode is set, and the display does not open.
+extern void (*pDefaultModeCallback)(void);
 
 // Hooks into the shell.
 extern HWND hwndApp;

@@ -14,9 +14,6 @@
 #include "display/ptranslate.h"
 #include "display/viewport.h"
 #include "engine/heap.h"
-#include "framework/movieglue.h"
-#include "media/background.h"
-#include "media/nmp.h"
 
 Prim* PrimPool = nullptr;
 Prim* CurPrim = nullptr;
@@ -33,7 +30,17 @@ int32_t lastframe = -1;
 
 uint32_t nDebugFlags = 0x660;
 
+BOOL (*pNMPIsMoviePlaying)(void) = nullptr;
+BOOL (*pNMPIsPaused)(void) = nullptr;
+BOOL (*pMovieDonePlaying)(void) = nullptr;
+void (*pNMPMerge)(FramePixel* frame, void* surface, int pitch, const uint32_t* table, int spare) = nullptr;
+
 namespace {
+
+// The movie's state through the hooks; without them there is no movie.
+bool MoviePlaying() { return pNMPIsMoviePlaying != nullptr && pNMPIsMoviePlaying(); }
+bool MoviePaused() { return pNMPIsPaused != nullptr && pNMPIsPaused(); }
+bool MovieDone() { return pMovieDonePlaying == nullptr || pMovieDonePlaying(); }
 
 // Handed out once the pool is used up: in no bucket, so never drawn.
 Prim scratchPrim;
@@ -182,7 +189,7 @@ void ProcessViewport(Viewport* vp) {
   if (fill.right > fill.left && fill.bottom > fill.top) {
     const int w = fill.right - fill.left, h = fill.bottom - fill.top;
     if ((vp->flags & VIEWPORT_FILL_TRANSPARENT) &&
-        (!NMPIsMoviePlaying() || (bMovieDonePlaying != 0 && !NMPIsPaused()))) {
+        (!MoviePlaying() || (MovieDone() && !MoviePaused()))) {
       ClearRect(fill.left, fill.top, w, h, PIXEL_TRANSPARENT, kFrameWidth);
     } else if (vp->flags & VIEWPORT_FILL_BACKCOLOUR) {
       ClearRect(fill.left, fill.top, w, h, FramePixelFromRGB(vp->back.red, vp->back.green, vp->back.blue),
@@ -209,8 +216,8 @@ void ProcessScreenStart(void) {
 }
 
 void ProcessScreenFinish(void) {
-  const BOOL playing = NMPIsMoviePlaying();
-  if (playing && !NMPIsPaused() && thisframe == lastframe) {
+  const bool playing = MoviePlaying();
+  if (playing && !MoviePaused() && thisframe == lastframe) {
     // The movie has not advanced since the last presented frame.
     bValidFrame = 0;
     lpDrawBuffer = nullptr;
@@ -227,8 +234,8 @@ void ProcessScreenFinish(void) {
     if (d.ddpfPixelFormat.dwRGBBitCount == 16 && d.lpSurface != nullptr && lpPreTransBuffer != nullptr &&
         d.dwWidth >= DWORD(kFrameWidth) && d.dwHeight >= DWORD(kFrameHeight) &&
         d.lPitch >= LONG(kFrameWidth * sizeof(FramePixel))) {
-      if (playing) {
-        NMPMerge(lpPreTransBuffer, d.lpSurface, d.lPitch, PTranslate, 0x8000);
+      if (playing && pNMPMerge != nullptr) {
+        pNMPMerge(lpPreTransBuffer, d.lpSurface, d.lPitch, PTranslate, 0x8000);
       } else {
         DumpSurface16(lpPreTransBuffer, d.lpSurface, PTranslate, d.lPitch, kFrameWidth, kFrameHeight);
       }
@@ -239,7 +246,13 @@ void ProcessScreenFinish(void) {
   if (!nFullScreen && (nViewportFlags & VPF_WAITVBL) && lpdd != nullptr) {
     const HRESULT r = lpdd->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
     if (r == DDERR_UNSUPPORTED) nViewportFlags &= ~VPF_WAITVBL;
-    if (r != DD_OK) return;
+    if (r != DD_OK) {
+      // The frame is not presented. Its draw buffer is given up with it, so
+      // that nothing between frames (a message box, a mode change that
+      // releases the surfaces) takes it for the surface of a running frame.
+      lpDrawBuffer = nullptr;
+      return;
+    }
   }
 
   if (lpBackBuffer != nullptr) {

@@ -4,6 +4,7 @@
 // convert and present the finished picture.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/win32.h"
@@ -88,7 +89,11 @@ struct PrimLineBody {
 };
 struct PrimCallbackBody {
   int16_t spare[6];
-  PrimCallback fn;  // in the gradient slot of the textured polygon
+  // After the six spare words. The 32-bit layout had it in the textured
+  // polygon's u gradient; here the pointer's alignment puts it over that
+  // polygon's v gradient and first vertex. Nothing reads a callback record
+  // as another kind.
+  PrimCallback fn;
 };
 
 // The primitive record: one size for every kind.
@@ -106,6 +111,7 @@ struct Prim {
     PrimCallbackBody cb;
   };
 };
+static_assert(offsetof(Prim, cb.fn) == offsetof(Prim, polyt.vgrad), "the callback over the v gradient");
 
 // Records in the pool of this system.
 constexpr int kPrimPoolRecords = 3000;
@@ -160,3 +166,14 @@ void ClipRectToRect(RECT* r, const RECT* bound);
 // Frame start (event list 1) and frame finish (event list 2).
 void ProcessScreenStart(void);
 void ProcessScreenFinish(void);
+
+// Hooks into the movie player and the movie glue above the display: whether
+// a movie plays (NMPIsMoviePlaying) and is paused (NMPIsPaused), whether the
+// game's movie is done (bMovieDonePlaying), and the merge of a movie frame
+// onto the locked surface (NMPMerge). The program sets them at start-up. A
+// null hook answers as when there is no movie: none plays, none is paused,
+// the movie is done, and the frame is converted by DumpSurface16.
+extern BOOL (*pNMPIsMoviePlaying)(void);
+extern BOOL (*pNMPIsPaused)(void);
+extern BOOL (*pMovieDonePlaying)(void);
+extern void (*pNMPMerge)(FramePixel* frame, void* surface, int pitch, const uint32_t* table, int spare);

@@ -45,22 +45,48 @@ inline int64_t Ceil16(int64_t v) { return (v + 0xFFFF) >> 16; }
 
 // ------------------------------------------------------------------ sprites
 
-// The pixel rules of the two sprite plotters.
+// The pixel rules of the two sprite plotters: the picture pixel that a CLUT
+// colour leaves; a see-through colour leaves the old pixel.
 struct OpaqueRule {
-  static void Put(FramePixel* at, FramePixel colour) {
-    if (colour != PIXEL_TRANSPARENT) *at = colour;
+  // Without a branch on the colour (see-through texels come in no order a
+  // processor could predict), so a row's merge runs on vector units.
+  static FramePixel Mix(FramePixel old, FramePixel colour) {
+    const FramePixel keep = FramePixel(0u - unsigned(colour == PIXEL_TRANSPARENT));
+    return FramePixel((old & keep) | (colour & ~keep));
   }
 };
 struct BlendRule {
-  static void Put(FramePixel* at, FramePixel colour) {
-    if (colour == PIXEL_TRANSPARENT) return;
-    if (colour & 0x8000) {
-      *at = colour;
-    } else {
-      *at = FramePixel(((*at & 0x7BDE) >> 1) + colour);
-    }
+  static FramePixel Mix(FramePixel old, FramePixel colour) {
+    if (colour == PIXEL_TRANSPARENT) return old;
+    if (colour & 0x8000) return colour;
+    return FramePixel(((old & 0x7BDE) >> 1) + colour);
   }
 };
+
+// One row of a sprite: the CLUT colours of its n texels are looked up
+// first, then merged into the picture. 1:1 sprites (a column step of
+// exactly one texel, either way) read the texel row in order; scaled ones
+// through the column table.
+template <class Rule>
+inline void SpriteRowMerge(FramePixel* dst, const FramePixel* colours, int n) {
+  for (int k = 0; k < n; ++k) dst[k] = Rule::Mix(dst[k], colours[k]);
+}
+template <class Rule>
+inline void SpriteRowStep(FramePixel* dst, const uint8_t* src, int step, int n, const FramePixel* clut,
+                          FramePixel* colours) {
+  if (step > 0) {
+    for (int k = 0; k < n; ++k) colours[k] = clut[src[k]];
+  } else {
+    for (int k = 0; k < n; ++k) colours[k] = clut[src[-k]];
+  }
+  SpriteRowMerge<Rule>(dst, colours, n);
+}
+template <class Rule>
+inline void SpriteRowMapped(FramePixel* dst, const uint8_t* src, const int32_t* col, int n, const FramePixel* clut,
+                            FramePixel* colours) {
+  for (int k = 0; k < n; ++k) colours[k] = clut[src[col[k]]];
+  SpriteRowMerge<Rule>(dst, colours, n);
+}
 
 // Most output columns one call keeps steps for (sprites are cut to the
 // picture, at most 320 columns).
@@ -97,25 +123,35 @@ void DrawSprite(Prim* p) {
   const int n = i1 - i0;
 
   // Source column of each output column: floor(U + i du), the fraction
-  // carried over the whole row. Columns past 255 read on into the next
-  // row of the page (addresses do not wrap).
-  int64_t col[kSpriteColumns];
-  for (int k = 0; k < n; ++k) col[k] = Floor16(U + int64_t(i0 + k) * du);
-  const int64_t colMin = std::min(col[0], col[n - 1]), colMax = std::max(col[0], col[n - 1]);
+  // carried over the whole row, kept relative to the first one. Columns
+  // past 255 read on into the next row of the page (addresses do not wrap).
+  const int64_t col0 = Floor16(U + int64_t(i0) * du);
+  const int64_t colLast = Floor16(U + int64_t(i1 - 1) * du);
+  const int64_t colMin = std::min(col0, colLast), colMax = std::max(col0, colLast);
+  const int step = du == 0x10000 ? 1 : du == -0x10000 ? -1 : 0;
+  int32_t col[kSpriteColumns];
+  FramePixel colours[kSpriteColumns];
+  if (step == 0) {
+    for (int k = 0; k < n; ++k) col[k] = int32_t(Floor16(U + int64_t(i0 + k) * du) - col0);
+  }
 
   const int64_t page = int64_t(s.tpage) * kTexturePageBytes;
   for (int j = j0; j < j1; ++j) {
     const int64_t row = page + Floor16(V + int64_t(j) * dv) * 256;
     FramePixel* dst = pic.pixels + int64_t(s.y + j) * W + s.x + i0;
     if (row + colMin >= 0 && row + colMax < int64_t(kVramBytes)) {
-      const uint8_t* src = bitmap + row;
-      for (int k = 0; k < n; ++k) Rule::Put(dst + k, clut[src[col[k]]]);
+      const uint8_t* src = bitmap + row + col0;
+      if (step != 0) {
+        SpriteRowStep<Rule>(dst, src, step, n, clut, colours);
+      } else {
+        SpriteRowMapped<Rule>(dst, src, col, n, clut, colours);
+      }
     } else {
       // A source area reaching past texture memory: only texels inside it
       // are drawn.
       for (int k = 0; k < n; ++k) {
-        const int64_t at = row + col[k];
-        if (at >= 0 && at < int64_t(kVramBytes)) Rule::Put(dst + k, clut[bitmap[at]]);
+        const int64_t at = row + col0 + (step != 0 ? int64_t(k) * step : col[k]);
+        if (at >= 0 && at < int64_t(kVramBytes)) dst[k] = Rule::Mix(dst[k], clut[bitmap[at]]);
       }
     }
   }

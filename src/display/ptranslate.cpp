@@ -3,8 +3,8 @@
 
 #include <cstring>
 
+#include "display/colorspace.h"
 #include "display/display.h"
-#include "media/colorspace.h"
 
 uint32_t PTranslate[65536];
 

@@ -9,7 +9,8 @@
 //
 // Files are outside input: a block is written only where it lies inside its
 // page (the rest of its rows is read past), a record only registered when
-// its relocated id lies in 0..32767, and a file that ends early, or whose
+// its relocated id lies in 0..32767 and its storage can be had (else it is
+// read past, without a box), and a file that ends early, or whose
 // length can no longer be known (a negative width, height or count), stops
 // the load where it is.
 #pragma once

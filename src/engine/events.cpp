@@ -14,12 +14,15 @@ int _cur_level = 0;
 
 IEvent* AsEvent(NodeHeader* node) { return reinterpret_cast<IEvent*>(node); }
 
+// A list number is taken as an unsigned 16-bit number: 0x10000 is list 0.
+bool ValidList(unsigned list) { return uint16_t(list) < EVLIST_COUNT && RootEvents != nullptr; }
+NodeHeader* ListHead(unsigned list) { return &RootEvents[uint16_t(list)]; }
+
 // One walk of a list. A walk that would nest deeper than the stack holds is
 // refused: it runs nothing.
 void _ProcessEvents(unsigned list, intptr_t param) {
-  if (list >= EVLIST_COUNT || RootEvents == nullptr) return;
-  if (_cur_level >= kEventWalkDepth) return;
-  NodeHeader* head = &RootEvents[list];
+  if (!ValidList(list) || _cur_level >= kEventWalkDepth) return;
+  NodeHeader* head = ListHead(list);
   NodeHeader* node = head->next;
   while (node != head) {
     nevent[_cur_level++] = node->next;
@@ -27,7 +30,7 @@ void _ProcessEvents(unsigned list, intptr_t param) {
     if (event->node.tag == 0) {
       event->procedure(event->user, param);
       // The kernel's per-frame work hands its messages over at once.
-      if (list == EVLIST_SYSTEM) ProcessBackgroundMessages();
+      if (head == &RootEvents[EVLIST_SYSTEM]) ProcessBackgroundMessages();
     }
     node = nevent[--_cur_level];
   }
@@ -36,7 +39,7 @@ void _ProcessEvents(unsigned list, intptr_t param) {
 }  // namespace
 
 IEvent* CreateIEvent(unsigned list, IEventProcedure procedure, intptr_t user, int16_t priority) {
-  if (list >= EVLIST_COUNT || RootEvents == nullptr || procedure == nullptr) return nullptr;
+  if (!ValidList(list) || procedure == nullptr) return nullptr;
   auto* event = static_cast<IEvent*>(MallocAttrib(sizeof(IEvent), MEMF_RESOURCE));
   if (event == nullptr) return nullptr;
   LinkedListInit(&event->node);
@@ -45,7 +48,7 @@ IEvent* CreateIEvent(unsigned list, IEventProcedure procedure, intptr_t user, in
   event->node.owner = nullptr;
   event->user = user;
   event->procedure = procedure;
-  LinkedListAddNodePri(&event->node, &RootEvents[list]);
+  LinkedListAddNodePri(&event->node, ListHead(list));
   return event;
 }
 
@@ -73,9 +76,8 @@ void ProcessEvents(unsigned list) { _ProcessEvents(list, 0); }
 void ProcessEventsParam(unsigned list, intptr_t param) { _ProcessEvents(list, param); }
 
 int EnumIEvent(unsigned list, int (*fn)(IEvent* event, intptr_t param), intptr_t param) {
-  if (list >= EVLIST_COUNT || RootEvents == nullptr || fn == nullptr) return 0;
-  if (_cur_level >= kEventWalkDepth) return 0;
-  NodeHeader* head = &RootEvents[list];
+  if (!ValidList(list) || fn == nullptr || _cur_level >= kEventWalkDepth) return 0;
+  NodeHeader* head = ListHead(list);
   NodeHeader* node = head->next;
   while (node != head) {
     nevent[_cur_level++] = node->next;

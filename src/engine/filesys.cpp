@@ -7,7 +7,6 @@
 
 #include <cstdio>
 
-#include "engine/shell/shell.h"
 #include "engine/tstring.h"
 #include "engine/winutils.h"
 #include "platform/files.h"
@@ -81,6 +80,9 @@ BOOL CDOpen(const char* path) {
       // Too long for the buffer: refused, shown with its letter replaced.
       ErrorBox(hwndApp, "File not found - '%c%s'", drive, path + 1);
     }
+    // The program cannot go on without its data: it ends, and says so in
+    // its exit status.
+    nAppExitCode = 1;
     DestroyWindow(hwndApp);
     return FALSE;
   }

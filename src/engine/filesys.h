@@ -9,6 +9,15 @@
 
 constexpr int kReadBufferSize = 16384;
 
+// The game window (boxes of a failed open are owned by it) and the program's
+// instance (whose file names the fallback drive); defined by the shell.
+extern HWND hwndApp;
+extern HINSTANCE hInstApp;
+// The status the program ends with, posted with WM_DESTROY's quit message:
+// 0, 1 when a data file could not be opened, or what the game's exit request
+// carried. Defined by the shell.
+extern int nAppExitCode;
+
 extern uint16_t _CDMode;  // 1 once CDInit has run; else the file calls do nothing
 extern char _drive;       // the data drive letter, for other modules' paths
 extern char drive;        // the same, used by CDOpen

@@ -7,31 +7,20 @@
 // The file is outside input: every length, index and offset is checked
 // before it is used, and a file that breaks the format (a chunk before the
 // directory or past the container's length, a second directory, a BODY for no
-// entry or of the wrong length, a block left without its BODY, a relocation
-// outside its blocks, a short read) is refused: everything allocated is
-// freed, the file closed, NULL returned.
+// entry or of the wrong length, a relocation outside its blocks or into a
+// block whose BODY has not come, a short read) is refused: everything
+// allocated is freed, the file closed, NULL returned. A bundle may end before
+// every entry has had its BODY; those blocks are handed out cleared.
 #include "engine/rbh.h"
 
 #include <cstring>
 #include <vector>
 
+#include "engine/byteorder.h"
 #include "engine/filesys.h"
 #include "engine/heap.h"
 
 namespace {
-
-uint32_t U32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-
-void SetU32(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-  p[3] = uint8_t(v >> 24);
-}
 
 bool IsId(const uint8_t* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
 
@@ -60,6 +49,14 @@ struct Load {
   std::vector<uint32_t> bodySize;   // each entry's size as the file gives it
 };
 
+// Whether a BODY of n bytes fits the entry: its size as loaded (0 for an
+// entry kept without a block), or, for such an entry, the size the file gave
+// it, whose bytes are read past.
+bool BodyFits(const Load* load, uint32_t i, uint32_t n) {
+  const RBHEntry& e = load->dir->entry[i];
+  return n == e.size || (e.data != 0 && e.size == 0 && n == load->bodySize[i]);
+}
+
 // The directory chunk of n bytes: the entries, then their blocks.
 bool ReadDirectory(Load* load, uint32_t n) {
   if (load->dir != nullptr || n % 12 != 0 || n > 0x7FFFFFF0u) return false;
@@ -77,10 +74,10 @@ bool ReadDirectory(Load* load, uint32_t n) {
     uint8_t raw[12];
     std::memcpy(raw, bytes + 12 * size_t(i), sizeof raw);
     RBHEntry& e = dir->entry[i];
-    e.data = U32(raw);
-    e.size = U32(raw + 4);
-    e.flags = U16(raw + 8);
-    e.spare = U16(raw + 10);
+    e.data = Le32(raw);
+    e.size = Le32(raw + 4);
+    e.flags = Le16(raw + 8);
+    e.spare = Le16(raw + 10);
     load->bodySize[i] = e.size;
     if (e.size != 0 && e.data != 0) e.size = 0;
   }
@@ -98,7 +95,7 @@ bool ReadDirectory(Load* load, uint32_t n) {
 
 bool ReadBody(Load* load, uint32_t n) {
   RBHDirectory* dir = load->dir;
-  if (dir == nullptr || load->bodies >= dir->count || n != load->bodySize[load->bodies]) return false;
+  if (dir == nullptr || load->bodies >= dir->count || !BodyFits(load, load->bodies, n)) return false;
   uint8_t* block = BlockOf(dir->entry[load->bodies]);
   ++load->bodies;
   if (n == 0) return true;
@@ -111,7 +108,7 @@ bool ReadRelocations(Load* load, uint32_t n) {
   if (dir == nullptr || n < 8 || (n - 8) % 4 != 0) return false;
   uint8_t ts[8];
   if (CDRead(ts, 8) != 0) return false;
-  uint32_t t = U32(ts), s = U32(ts + 4);
+  uint32_t t = Le32(ts), s = Le32(ts + 4);
   if (t >= dir->count || s >= dir->count) return false;
   const RBHEntry& target = dir->entry[t];
   const RBHEntry& source = dir->entry[s];
@@ -119,14 +116,13 @@ bool ReadRelocations(Load* load, uint32_t n) {
   for (uint32_t left = (n - 8) / 4; left > 0; --left) {
     uint8_t word[4];
     if (CDRead(word, 4) != 0) return false;
-    uint32_t o = U32(word);
-    // The word must lie in block t, whose BODY has been read, and hold an
-    // offset into (or to the end of) block s, which must exist.
+    uint32_t o = Le32(word);
+    // The word must lie in block t, whose BODY has been read; block s must
+    // exist. The word's value is added as it stands (modulo 2^32): the
+    // bundle's users check the addresses they follow against its blocks.
     if (block == nullptr || BlockOf(source) == nullptr || t >= load->bodies) return false;
     if (uint64_t(o) + 4 > target.size) return false;
-    uint32_t value = U32(block + o);
-    if (value > source.size) return false;
-    SetU32(block + o, value + source.data);
+    PutLe32(block + o, Le32(block + o) + source.data);
   }
   return true;
 }
@@ -149,11 +145,11 @@ RBHDirectory* LoadRBHFile(const char* path) {
   uint8_t header[12] = {};
   bool read = CDRead(header, sizeof header) == 0;
   if (!read || !IsId(header, "HIFF") || !IsId(header + 8, "RBHF")) {
-    SlateColourText(255, "Not an RBH file. %x", U32(header));
+    SlateColourText(255, "Not an RBH file. %x", Le32(header));
     CDClose();
     return nullptr;
   }
-  uint32_t length = U32(header + 4);
+  uint32_t length = Le32(header + 4);
   Load load;
   bool ok = fileSize >= 8 && int64_t(length) <= int64_t(fileSize) - 8;
   int64_t remaining = int64_t(length) - 4;
@@ -163,7 +159,7 @@ RBHDirectory* LoadRBHFile(const char* path) {
       ok = false;
       break;
     }
-    uint32_t n = U32(chunk + 4);
+    uint32_t n = Le32(chunk + 4);
     remaining -= 8;
     if (int64_t(n) > remaining) {
       ok = false;
@@ -180,11 +176,11 @@ RBHDirectory* LoadRBHFile(const char* path) {
       ok = Skip(n);
     }
   }
-  // Every block must have had its BODY: a block never filled would hand out
+  // Blocks whose BODY never came are cleared rather than handing out
   // whatever the heap held.
   if (ok && load.dir != nullptr) {
     for (uint32_t i = load.bodies; i < load.dir->count; ++i) {
-      if (load.dir->entry[i].size != 0) ok = false;
+      if (uint8_t* block = BlockOf(load.dir->entry[i])) std::memset(block, 0, load.dir->entry[i].size);
     }
   }
   CDClose();

@@ -104,9 +104,18 @@ int DestroyITask(ITask* task, intptr_t p1, intptr_t p2);
 void SendDestroyOrForce(ITask* task, intptr_t p1, intptr_t p2) {
   ListWalk watch;
   PushWalk(&watch, &task->node);
+  task->told = 1;
   SendIMessage(task, IMSG_DESTROY, p1, p2);
   PopWalk(&watch);
   if (watch.next == &task->node) DestroyITask(task, p1, p2);
+}
+
+// The destroy of a destruction's broadcast: each descendant is told once.
+bool TellDestroy(ITask* task, intptr_t param) {
+  if (task->told) return false;
+  task->told = 1;
+  const auto* b = reinterpret_cast<const Broadcast*>(param);
+  return (SendIMessage(task, IMSG_DESTROY, b->p1, b->p2) & 0xFF) != 0;
 }
 
 // The destruction of IMSG_DESTROY: descendants first, deepest first; the
@@ -117,15 +126,19 @@ int DestroyITask(ITask* task, intptr_t p1, intptr_t p2) {
   if (task->dying) return 1;
   task->dying = 1;
   Broadcast destroy{IMSG_DESTROY, p1, p2};
-  EnumChildITasks(task, SendBroadcast, reinterpret_cast<intptr_t>(&destroy));
-  // Children may be left: one that did not pass its destroy on, or one whose
-  // own destruction is under way further up the call stack (it still frees
-  // itself, but must not stay in the list of a freed parent).
+  EnumChildITasks(task, TellDestroy, reinterpret_cast<intptr_t>(&destroy));
+  // Children may be left: one that did not pass its destroy on (it has had
+  // its message, so it is destroyed at once), one created since (it is sent
+  // its destroy first), or one whose own destruction is under way further up
+  // the call stack (it still frees itself, but must not stay in the list of
+  // a freed parent).
   while (!LinkedListEmpty(&task->children)) {
     ITask* child = AsTask(task->children.next);
     if (child->dying) {
       UnlinkITask(child);
       child->node.owner = nullptr;
+    } else if (child->told) {
+      DestroyITask(child, p1, p2);
     } else {
       SendDestroyOrForce(child, p1, p2);
     }
@@ -162,6 +175,7 @@ ITask* CreateITask(int type, ITask* parent, intptr_t p1, intptr_t p2) {
   task->type = int16_t(type);
   LinkedListInit(&task->children);
   task->dying = 0;
+  task->told = 0;
   LinkedListAddTail(&task->node, parent != nullptr ? &parent->children : RootTaskRes);
   ++TSKCount;
 

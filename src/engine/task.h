@@ -17,6 +17,7 @@ struct ITask {
   int16_t type;
   NodeHeader children;    // head of the child list, in creation order
   uint16_t dying;         // set once destruction has begun
+  uint16_t told;          // sent IMSG_DESTROY by an ancestor's destruction
   // the private data of the type follows the record (ITaskData)
 };
 

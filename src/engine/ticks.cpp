@@ -20,7 +20,8 @@ namespace {
 ListWalk* ntick = nullptr;
 ListWalk* nextinp = nullptr;
 
-// Remaining frames of a parked timer: never.
+// Remaining frames recorded for a parked timer (its parked flag is what
+// keeps it from falling due).
 constexpr int32_t kNever = INT32_MAX;
 
 ITick* AsTick(NodeHeader* node) { return reinterpret_cast<ITick*>(node); }
@@ -141,6 +142,7 @@ ITimer* CreateITimer(ITask* owner, int32_t id) {
   timer->due = 0;
   timer->remaining = 0;
   timer->suspend = 0;
+  timer->parked = 0;
   timer->id = id;
   LinkedListAddTail(&timer->node, RootTimerRes);
   SetITimer(timer, 0, false);
@@ -152,6 +154,7 @@ void SetITimer(ITimer* timer, int32_t frames, bool repeat) {
   if (frames < 0) frames = 0;  // a negative count parks the timer like 0
   int32_t rem = frames == 0 ? kNever : frames - 1;
   int32_t period = repeat ? frames : 0;
+  timer->parked = frames == 0;
   if (timer->suspend != 0) {
     timer->remaining = rem;
     timer->period = period;
@@ -160,10 +163,13 @@ void SetITimer(ITimer* timer, int32_t frames, bool repeat) {
   LinkedListRemove(&timer->node);
   timer->due = SystemTimerTickOver + uint32_t(rem);
   timer->period = period;
+  // Parked timers go to the tail; an armed one before the first parked timer
+  // or the first armed one with more frames left.
   NodeHeader* before = RootTimerRes;
   if (frames != 0) {
     for (before = RootTimerRes->next; before != RootTimerRes; before = before->next) {
-      if (TimerRemaining(AsTimer(before)) > rem) break;
+      const ITimer* other = AsTimer(before);
+      if (other->parked || TimerRemaining(other) > rem) break;
     }
   }
   LinkedListInsertBefore(&timer->node, before);
@@ -173,16 +179,17 @@ void EnableITimer(ITimer* timer, bool enable) {
   if (timer == nullptr) return;
   if (enable) {
     if (timer->suspend == 0 || --timer->suspend != 0) return;
-    // Falls due after the frames it had left, keeping its period.
+    // Falls due after the frames it had left, keeping its period; a parked
+    // timer stays parked.
     int32_t period = timer->period;
-    int32_t frames = timer->remaining >= kNever ? 0 : timer->remaining + 1;
+    int32_t frames = timer->parked ? 0 : timer->remaining + 1;
     SetITimer(timer, frames, period != 0);
     timer->period = period;
   } else {
     if (timer->suspend++ != 0) return;
     // A timer due in this frame's walk but not yet served has -1 frames left:
     // it is kept due at once rather than lost.
-    int32_t remaining = TimerRemaining(timer);
+    int32_t remaining = timer->parked ? kNever : TimerRemaining(timer);
     LinkedListRemove(&timer->node);
     LinkedListAddHead(&timer->node, RootTimerSuspendRes);
     timer->remaining = remaining < 0 ? 0 : remaining;
@@ -206,7 +213,7 @@ void ProcessSystemTimerTick(void) {
   // The head is read afresh each time: a handler may delete or re-set any timer.
   while (!LinkedListEmpty(RootTimerRes)) {
     ITimer* timer = AsTimer(RootTimerRes->next);
-    if (timer->due != old) break;
+    if (timer->parked || timer->due != old) break;
     SetITimer(timer, timer->period, timer->period != 0);
     SendIMessage(timer->node.owner, IMSG_TIMER, reinterpret_cast<intptr_t>(timer), timer->id);
   }

@@ -22,6 +22,9 @@ struct ITimer {
   uint32_t due;     // SystemTimerTickOver value at which it falls due
   int32_t remaining;
   uint16_t suspend;
+  // Set for 0 frames: never due, however many frames pass. A parked active
+  // timer sits after every armed one, outside their order of remaining time.
+  uint16_t parked;
   int32_t id;
 };
 

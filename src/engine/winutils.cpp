@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display/display.h"
+LPDIRECTDRAWSURFACE (*pBoxDrawSurface)(void) = nullptr;
 
 namespace {
 
@@ -16,9 +16,11 @@ char buf[4096];          // the text of the box being shown
 HRESULT ddval = 0;       // result of the last unlock; 0: relock
 DDSURFACEDESC ddsd;      // the relock's description
 
+LPDIRECTDRAWSURFACE DrawSurface() { return pBoxDrawSurface != nullptr ? pBoxDrawSurface() : nullptr; }
+
 int ShowBox(HWND hwnd, const char* caption, UINT type, const char* format, va_list args) {
   std::vsnprintf(buf, sizeof buf, format, args);
-  if (lpDrawBuffer != nullptr) ddval = lpDrawBuffer->Unlock(nullptr);
+  if (LPDIRECTDRAWSURFACE s = DrawSurface()) ddval = s->Unlock(nullptr);
   int result = MessageBox(hwnd, buf, caption, type);
   ReLockSurfaces();
   return result;
@@ -51,19 +53,20 @@ BOOL ConfirmBox(HWND hwnd, const char* format, ...) {
 }
 
 void UnLockSurfaces(void) {
-  if (lpDrawBuffer != nullptr) ddval = lpDrawBuffer->Unlock(nullptr);
+  if (LPDIRECTDRAWSURFACE s = DrawSurface()) ddval = s->Unlock(nullptr);
 }
 
 void ReLockSurfaces(void) {
-  if (lpDrawBuffer == nullptr || ddval != 0) return;
+  LPDIRECTDRAWSURFACE s = DrawSurface();
+  if (s == nullptr || ddval != 0) return;
   std::memset(&ddsd, 0, sizeof ddsd);
   ddsd.dwSize = kDDSurfaceDescSize;
-  lpDrawBuffer->Lock(nullptr, &ddsd, DDLOCK_WAIT, nullptr);  // a failure goes unnoticed
+  s->Lock(nullptr, &ddsd, DDLOCK_WAIT, nullptr);  // a failure goes unnoticed
 }
 
 void CentreWindow(HWND hwnd, HWND parent) {
-  RECT window;
-  GetWindowRect(hwnd, &window);
+  RECT window{};
+  if (!GetWindowRect(hwnd, &window)) return;
   int width = int16_t(window.right - window.left);
   int height = int16_t(window.bottom - window.top);
   int x, y;

@@ -10,6 +10,7 @@
 FramePixel BackgroundImage[2 * kBackgroundPixels];
 int nTransparentMovie = 0;
 int GrabFrame = 0;
+int (*pGetRegEntry)(const char* name, char* buffer, int size) = nullptr;
 
 namespace {
 
@@ -38,7 +39,7 @@ void Write2(uint8_t* p, uint32_t w) { std::memcpy(p, &w, 4); }
 FramePixel* LoadFirstFrame(char* name) {
   FramePixel* picture = Picture(1);
   if (name == nullptr) return picture;
-  if (GetRegEntry("path", gInstallPath, kPathSize) == 0) {
+  if (pGetRegEntry == nullptr || pGetRegEntry("path", gInstallPath, kPathSize) == 0) {
     if (name[0] != '\0') name[0] = _drive;
     if (std::strlen(name) >= size_t(kPathSize)) return picture;
     std::strcpy(gFilePath, name);

@@ -54,6 +54,8 @@ void DDCnvImgFormat(const FramePixel* source, void* destination, int groupsAcros
 void DDCNVIMGFORMATP2(const FramePixel* source, void* destination, int groupsAcross, int rowGroupsDown, int pitch,
                       const uint32_t* table);
 
-// Defined by the game framework (framework/prefs.h): the read of a value of
-// the product key, bounded and terminated.
-int GetRegEntry(const char* name, char* buffer, int size);
+// The read of a value of the product key (the game framework's GetRegEntry:
+// bounded, always terminated, the bytes stored or 0), through which
+// LoadFirstFrame finds the installation path. The program sets it at
+// start-up; while it is null there is no installation path value.
+extern int (*pGetRegEntry)(const char* name, char* buffer, int size);

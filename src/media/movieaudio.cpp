@@ -42,7 +42,9 @@ AudioStreamer* KE_DSSetStreamBuf(const NMPHeader* header, int volume) {
     return nullptr;
   }
 
-  const int v = std::clamp(volume * 2048, 0, 32767);
+  // The volume is 0..16 (16 = full); clamped before scaling so that no
+  // stored value can overflow.
+  const int v = std::min(std::clamp(volume, 0, 16) * 2048, 32767);
   as->buffer->SetVolume(log2array[size_t(v / 32)]);
 
   void* part1 = nullptr;
@@ -135,14 +137,12 @@ int KE_DSGetStreamerBytesPlayed(AudioStreamer* as) {
   if (as == nullptr || as->buffer == nullptr) return 0;
   DWORD play = 0;
   if (as->buffer->GetCurrentPosition(&play, nullptr) != DS_OK) return 0;
+  // The cursor only moves forward round the buffer: every step is real play,
+  // also a long one after a stall of the window thread.
   int64_t delta = int64_t(play) - int64_t(as->lastPlayCursor);
   if (delta < 0) delta += as->desc.dwBufferBytes;
-  // The cursor only moves forward round the buffer, so any step shorter than
-  // the buffer is real play, also after a long stall of the window thread.
-  if (delta < int64_t(as->desc.dwBufferBytes)) {
-    as->bytesPlayed = int32_t(uint32_t(as->bytesPlayed) + uint32_t(delta));
-    as->lastPlayCursor = play;
-  }
+  as->bytesPlayed = int32_t(uint32_t(as->bytesPlayed) + uint32_t(delta));
+  as->lastPlayCursor = play;
   return as->bytesPlayed;
 }
 

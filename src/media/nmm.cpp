@@ -6,22 +6,7 @@
 #include <climits>
 #include <cstring>
 
-namespace {
-
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-void PutLe16(uint8_t* p, uint16_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-}
-void PutLe32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-
-}  // namespace
-
-uint32_t revlong(uint32_t v) { return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24); }
-uint16_t revshort(uint16_t v) { return uint16_t((v >> 8) | (v << 8)); }
+#include "engine/byteorder.h"
 
 void NMPHeaderFromBytes(const uint8_t* b, NMPHeader* h) {
   h->reserved0 = Le16(b + 0);
@@ -115,19 +100,17 @@ NMMStartResult NMMReadStart(Streamer* s, NMPHeader* header, int32_t* bytesLeft) 
 int NMMNextHunk(Streamer* s, const NMPHeader* header, int32_t* bytesLeft, NMMHunkHeader* hunk) {
   if (*bytesLeft <= 0) return 0;
   uint8_t head[8];
-  if (*bytesLeft < 8 || !StreamerRead(s, head, sizeof head)) {
+  if (!StreamerRead(s, head, sizeof head)) {
     *bytesLeft = 0;
     return 0;
   }
   hunk->id = Le32(head);
   hunk->size = Le32(head + 4);
   if (NMPIsSwapped(header)) hunk->size = revlong(hunk->size);
+  // A hunk that starts inside the container is offered even when its
+  // payload runs past the container's end; it is then the last.
   const int64_t after = int64_t(*bytesLeft) - 8 - int64_t(hunk->size);
-  if (after < 0) {  // its payload would pass the container's end
-    *bytesLeft = 0;
-    return 0;
-  }
-  *bytesLeft = int32_t(after);
+  *bytesLeft = int32_t(std::max<int64_t>(after, INT32_MIN));
   return 1;
 }
 

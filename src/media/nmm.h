@@ -6,13 +6,15 @@
 // NMP_FLAG_SWAPPED. Hunk ids are never swapped.
 //
 // The reading here goes through a streamer (streamer.h), front to back, and
-// is bounded by the container size: no hunk that would pass the container's
-// end is offered and no byte after that end is read.
+// is bounded by the container size: hunks are read while the container has
+// bytes left, so the last one may run past its end (it is read as far as
+// the file holds it), and no hunk that starts after that end is read.
 #pragma once
 
 #include <cstdint>
 
-#include "media/colorspace.h"
+#include "engine/byteorder.h"
+#include "display/colorspace.h"
 #include "media/streamer.h"
 
 // A hunk id: four characters in file order, the first in the lowest byte.
@@ -68,8 +70,9 @@ struct NMMHunkHeader {
   uint32_t size;  // payload bytes
 };
 
-uint32_t revlong(uint32_t v);
-uint16_t revshort(uint16_t v);
+// The player's names of the 32- and 16-bit byte swaps.
+inline uint32_t revlong(uint32_t v) { return Swap32(v); }
+inline uint16_t revshort(uint16_t v) { return Swap16(v); }
 
 // The header as its 64 bytes read little-endian, field by field.
 void NMPHeaderFromBytes(const uint8_t* bytes, NMPHeader* header);
@@ -98,10 +101,10 @@ enum NMMStartResult : int {
 NMMStartResult NMMReadStart(Streamer* s, NMPHeader* header, int32_t* bytesLeft);
 
 // The head of the next hunk while the container has bytes left (its size
-// swapped in a big-endian movie); takes 8 + size from *bytesLeft. 0 at the
-// container's end, when the file ends inside the head, or when the hunk
-// would pass the container's end (*bytesLeft is then 0 and nothing more is
-// read).
+// swapped in a big-endian movie); takes 8 + size from *bytesLeft, which goes
+// to 0 or below when the hunk reaches or passes the container's end. 0 at
+// the container's end, or when the file ends inside the head (*bytesLeft is
+// then 0 and nothing more is read).
 int NMMNextHunk(Streamer* s, const NMPHeader* header, int32_t* bytesLeft, NMMHunkHeader* hunk);
 
 // Skips `size` payload bytes; 0 when the file ended first.

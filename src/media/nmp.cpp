@@ -113,15 +113,15 @@ int PlayMovieThreadFuncStart(NMPPlayer* p) {
   const NMPHeader& h = p->header;
   const int fps = h.frameRate >> 8;
   // A movie the player cannot pace, place or buffer is refused as a bad
-  // start: no frame rate or frames, a picture outside the frame buffer (the
-  // decoder always writes 8 x 8 blocks from the centred origin), or a
-  // largest hunk no movie has.
+  // start: no frame rate, a picture outside the frame buffer (the decoder
+  // always writes 8 x 8 blocks from the centred origin), or a largest hunk
+  // no movie has. The frame count is the owner's; the player never reads it.
   p->width = h.blocksAcross * h.blockWidth;
   p->height = h.blocksDown * h.blockHeight;
   const int left = (kFrameWidth - p->width) / 2, top = (kFrameHeight - p->height) / 2;
   const bool fits = p->width <= kFrameWidth && p->height <= kFrameHeight &&
                     left + h.blocksAcross * 8 <= kFrameWidth && top + h.blocksDown * 8 <= kFrameHeight;
-  if (fps == 0 || h.frameCount == 0 || !fits || h.largestHunk > kNMPMaxHunkBytes) return StartFailed(p);
+  if (fps == 0 || !fits || h.largestHunk > kNMPMaxHunkBytes) return StartFailed(p);
 
   HMMIO file = p->stream->file.load();
   if (file != nullptr) mmioSetBuffer(file, nullptr, LONG(78643200u / h.frameRate), 0);
@@ -247,8 +247,9 @@ int MoviePlayerWhileLoop(void) {
   const int swapped = NMPIsSwapped(&p->header);
   for (;;) {
     NMMHunkHeader hunk;
-    // NMMNextHunk takes the hunk's 8 + size from the bytes left and offers
-    // no hunk that would pass the container's end.
+    // NMMNextHunk takes the hunk's 8 + size from the bytes left; a hunk that
+    // starts inside the container is processed even when it runs past its
+    // end, and is the last.
     if (p->state != NMP_PLAYING || p->bytesLeft <= 0 || !NMMNextHunk(p->stream, &p->header, &p->bytesLeft, &hunk)) {
       PlayMovieThreadFuncStop();
       return 1;
@@ -282,10 +283,10 @@ int MoviePlayerWhileLoop(void) {
       }
       if (p->audio != nullptr) KE_DSAddPlayAudio(p->audio, p->hunkBuffer, hunk.size, swapped);
     } else {
-      // The owner reads the whole payload or none of it; whatever it left is
-      // skipped, so the next hunk head is found whatever it did. One that
+      // The owner takes the payload or declines it; what it took is told by
+      // the stream's position, not by its answer (nmp.h). Whatever it left is
+      // skipped, so the next hunk head is found whatever it did; one that
       // read past its hunk has lost the stream's place: the movie ends.
-      // Its answer is read from the stream's position.
       const uint32_t before = p->stream->position;
       if (p->callbacks.unknownHunk != nullptr) p->callbacks.unknownHunk(p->stream, hunk.id, hunk.size);
       const uint32_t consumed = p->stream->position - before;

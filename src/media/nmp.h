@@ -28,9 +28,12 @@ enum NMPState : int {
 // After every "BODY": its number (from 0), the movie's header, and 1 when the
 // frame was copied to `output` or the body was empty, 0 when it was dropped.
 using NMPFrameCallback = void (*)(int frame, NMPHeader* header, int shown);
-// For every hunk other than "BODY", "AUDO" and "YCCF": either reads exactly
-// `size` payload bytes with StreamerRead and returns nonzero, or reads
-// nothing and returns 0 (the player then skips the payload).
+// For every hunk other than "BODY", "AUDO" and "YCCF": either reads the
+// `size` payload bytes with StreamerRead and returns nonzero (it took the
+// hunk), or reads nothing and returns 0 (it declined it). The player keeps
+// its place in the file by what was read, not by the answer: whatever part
+// of the payload the callback left unread is skipped, and a callback that
+// read past its hunk ends the movie.
 using NMPUnknownHunkCallback = int (*)(Streamer* stream, uint32_t id, uint32_t size);
 // A start that failed after the player record existed, a movie without
 // sound, or a frame that never became due.

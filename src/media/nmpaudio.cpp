@@ -3,7 +3,8 @@
 #include "media/nmpaudio.h"
 
 #include <cstring>
-#include <utility>
+
+#include "engine/byteorder.h"
 
 // Entry 127 + k is floor(32767.5 ^ (k / 127)), entry 127 - k its negative;
 // three entries are one above the formula, and the last repeats 32767.
@@ -94,9 +95,8 @@ long NMPDecodeAudio(AudioDecodeState* state, int encoding, int channels, const v
   switch (encoding) {
     case NMP_AUDIO_PCM16:
       for (size_t i = 0; i < samples; ++i) {
-        uint8_t lo = in[2 * i], hi = in[2 * i + 1];
-        if (swap) std::swap(lo, hi);
-        dst[i] = short(int16_t(uint16_t(lo | hi << 8)));
+        const uint16_t v = Le16(in + 2 * i);
+        dst[i] = short(int16_t(swap ? Swap16(v) : v));
       }
       break;
     case NMP_AUDIO_PCM8:

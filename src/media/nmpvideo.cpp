@@ -4,6 +4,8 @@
 // change components of the colour read just before in the same block.
 #include "media/nmpvideo.h"
 
+#include "engine/byteorder.h"
+
 namespace {
 
 constexpr uint32_t Pair(uint32_t half) { return half | (half << 16); }
@@ -65,7 +67,7 @@ struct NMCReader {
     if (bitsLeft == 0) {
       if (wordAt > size || size - wordAt < 4) return false;
       const uint8_t* w = body + wordAt;
-      bits = uint32_t(w[0]) | uint32_t(w[1]) << 8 | uint32_t(w[2]) << 16 | uint32_t(w[3]) << 24;
+      bits = Le32(w);
       wordAt += 4;
       bitsLeft = 32;
     }
@@ -176,8 +178,8 @@ NMCResult GenerateNMCFrame(FramePixel* origin, int blocksAcross, int blocksDown,
   if (size == 0) return NMC_OK;  // an empty payload repeats the picture
   if (size < 4 || body == nullptr) return NMC_BAD_PAYLOAD;
   const auto* bytes = static_cast<const uint8_t*>(body);
-  int a = int16_t(bytes[0] | bytes[1] << 8);
-  int b = int16_t(bytes[2] | bytes[3] << 8);
+  int a = int16_t(Le16(bytes));
+  int b = int16_t(Le16(bytes + 2));
   if (a < 0 || b < 0 || size_t(a) > size || size_t(b) > size) return NMC_BAD_PAYLOAD;
 
   if (blocksAcross < 0 || blocksDown < 0) return NMC_BAD_EXTENT;

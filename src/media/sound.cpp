@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/shell/shell.h"
+#include "display/display.h"
 
 LPDIRECTSOUND lpDS = nullptr;
 LPDIRECTSOUNDBUFFER lpDSBPrimary = nullptr;

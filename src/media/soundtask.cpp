@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/byteorder.h"
 #include "engine/heap.h"
 #include "engine/task.h"
 #include "engine/ticks.h"
@@ -19,9 +20,7 @@ uint32_t _SOUND_UniqueNum = 0;
 
 namespace {
 
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-int32_t S32(const uint8_t* p) { return int32_t(U32(p)); }
+int32_t S32(const uint8_t* p) { return int32_t(Le32(p)); }
 
 // The sample block of a bundle: its last entry, when it holds at least the
 // block's header.
@@ -38,9 +37,9 @@ bool BlockOf(const RBHDirectory* dir, SampleBlock* out) {
   const RBHEntry& e = dir->entry[dir->count - 1];
   const auto* block = static_cast<const uint8_t*>(RBHPointer(e.data));
   if (e.size < kSoundSampleBlockHeader || block == nullptr) return false;
-  out->base = U32(block);
-  out->unloadKey = int16_t(U16(block + 4));
-  out->loadKey = int16_t(U16(block + 6));
+  out->base = Le32(block);
+  out->unloadKey = int16_t(Le16(block + 4));
+  out->loadKey = int16_t(Le16(block + 6));
   out->pcm = block + kSoundSampleBlockHeader;
   out->bytes = e.size - kSoundSampleBlockHeader;
   return true;
@@ -55,25 +54,6 @@ bool SpanOf(const SoundEntry& entry, const SampleBlock& block, const uint8_t** s
   if (at < 0 || at > int64_t(block.bytes) || size > int64_t(block.bytes) - at) return false;
   *samples = block.pcm + at;
   *bytes = uint32_t(size);
-  return true;
-}
-
-// Whether every entry the bundle would load fits it: its own samples inside
-// the block, or a shared index inside the table.
-bool BundleFits(const SoundTaskData* data) {
-  SampleBlock block;
-  if (!BlockOf(data->bundle, &block)) return false;
-  for (uint32_t i = 0; i < data->count; ++i) {
-    const SoundEntry& e = data->table[i];
-    if (e.loadKey != block.loadKey) continue;
-    if (e.shared == -1) {
-      const uint8_t* samples;
-      uint32_t bytes;
-      if (!SpanOf(e, block, &samples, &bytes)) return false;
-    } else if (e.shared < 0 || uint32_t(e.shared) >= data->count) {
-      return false;
-    }
-  }
   return true;
 }
 
@@ -97,7 +77,7 @@ SoundEntry* ReadTable(const RBHDirectory* dir, uint32_t* count) {
   for (uint32_t i = 0; i < n; ++i) {
     const uint8_t* r = block + i * kSoundEntryFileSize;
     SoundEntry& s = table[i];
-    s.bits = U16(r + 0);
+    s.bits = Le16(r + 0);
     s.volume = r[2];
     s.length = S32(r + 4);
     s.rate = S32(r + 8);
@@ -204,7 +184,10 @@ int LoadBank(SoundTaskData* data, const char* path) {
   data->table = table;
   data->count = count;
   data->bundle = dir;
-  if (!BundleFits(data)) {  // a damaged bank: as one that cannot be loaded
+  // Without a sample block the bank is as one that cannot be loaded; an
+  // entry whose samples or shared index do not fit stays silent alone.
+  SampleBlock block;
+  if (!BlockOf(dir, &block)) {
     FreeBank(data);
     return 0;
   }
@@ -218,7 +201,7 @@ void LoadProject(SoundTaskData* data, const char* path) {
   if (data->table == nullptr || path == nullptr) return;
   FreeRBHFile(data->bundle);
   data->bundle = LoadRBHFile(path);
-  if (BundleFits(data)) SOUND_InitProject(data);
+  SOUND_InitProject(data);
   FreeRBHFile(data->bundle);
   data->bundle = nullptr;
 }

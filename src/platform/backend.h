@@ -42,6 +42,15 @@ struct WindowView {
 // Height of the menu bar in emulated screen pixels (also SM_CYMENU).
 constexpr int kMenuBarHeight = 20;
 
+// The emulated display refreshes 60 times a second: refresh k falls at
+// k x 1000 / 60 ms, taken to the whole millisecond above.
+constexpr uint64_t kRefreshHz = 60;
+// The first refresh after `nowMs` (strictly later: a wait always waits).
+constexpr uint64_t NextRefreshMs(uint64_t nowMs) {
+  const uint64_t k = nowMs * kRefreshHz / 1000 + 1;
+  return (k * 1000 + kRefreshHz - 1) / kRefreshHz;
+}
+
 class Video {
  public:
   virtual ~Video() = default;
@@ -61,7 +70,13 @@ class Video {
   // Returns the chosen command, or 0 when the menu was left without one.
   virtual UINT TrackMenu(HMENU bar, int popup) = 0;
   virtual void SetCursorShown(bool shown) = 0;
+  // Shows a picture of RGB 5:6:5 pixels (rows `pitch` pixels apart). The
+  // pixels are read during the call only; the layer keeps what the screen
+  // shows (ShownPicture).
   virtual void Present(const uint16_t* pixels, int width, int height, int pitch) = 0;
+  // Returns at the display's next refresh (the vertical-blank wait and the
+  // waiting flip of DirectDraw): on the virtual clock time moves on to it.
+  virtual void WaitRefresh() = 0;
   // The emulated screen's size (the display mode in full screen, the desktop
   // in a window).
   virtual void ScreenSize(int* width, int* height) = 0;
@@ -192,6 +207,17 @@ const ScriptJoystickState* HeadlessJoystick(int n);
 // Called by Start: forgets the injected failures, the counts and the last
 // picture, and chooses the surfaces' pixel layout (5:5:5 or 5:6:5).
 void DirectDrawStart(bool pixels555);
+
+// The picture the screen shows now: RGB 5:6:5, rows `pitch` pixels apart.
+// The pixels stay valid until the next picture is shown or the layer stops.
+struct PictureView {
+  const uint16_t* pixels = nullptr;
+  int width = 0, height = 0, pitch = 0;
+};
+// False when nothing has been shown since Start.
+bool ShownPicture(PictureView* view);
+// Shows a picture that the caller keeps (PresentPicture): the layer copies it.
+void ShowPictureCopy(const uint16_t* pixels, int width, int height, int pitch);
 
 // ---- Added by the SDL2 video and dialogs (sdl_video.cpp).
 

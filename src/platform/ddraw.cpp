@@ -1,12 +1,16 @@
 // DirectDraw in memory: the object, its surfaces and clipper as the face in
 // ddraw.h describes them. Every surface is a buffer of 16-bit pixels; the
 // display modes are emulated by the Video implementation (SetDisplayMode), and
-// whatever reaches the visible primary is handed to Video::Present. The
-// failures that tests ask for (platform.h, DDFaults) are applied here, so both
-// implementations honour them.
+// whatever reaches the visible primary is handed to Video::Present straight
+// from the surface's memory (a 5:5:5 picture, or a window reaching off the
+// desktop, through one reused buffer). The vertical-blank wait and the
+// waiting flip return at the display's next refresh (Video::WaitRefresh).
+// The failures that tests ask for (platform.h, DDFaults) are applied here, so
+// both implementations honour them.
 #include "platform/ddraw.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -26,13 +30,20 @@ constexpr DWORD kVideoMemory = 16u << 20;  // what GetCaps reports; nothing coun
 constexpr DWORD DDWAITVB_BLOCKBEGINEVENT = 2;
 constexpr DWORD DDWAITVB_BLOCKEND = 4;
 
-// The layer's DirectDraw state, reset by DirectDrawStart.
+// The layer's DirectDraw state, reset by DirectDrawStart. The buffers are
+// reused from present to present, so showing a picture allocates nothing
+// once they have grown to the picture's size.
 struct State {
   bool pixels555 = false;
   DDFaults faults;
   DDStats stats;
-  std::vector<uint16_t> picture;  // the last presented picture, 5:6:5, rows of pictureWidth
-  int pictureWidth = 0, pictureHeight = 0;
+  // What the screen shows: mostly the memory of the visible surface itself;
+  // `kept` when that memory is about to change without a present or to go.
+  PictureView shown;
+  std::vector<uint16_t> kept;
+  std::vector<uint16_t> converted;  // a 5:5:5 picture as 5:6:5
+  std::vector<uint16_t> composed;   // a window reaching off the desktop, with black around
+  std::vector<uint16_t> scratch;    // the source of a stretched blit within one surface
   // Display modes set so far: a surface made before the latest change is of
   // another mode and cannot be restored.
   unsigned modeEpoch = 0;
@@ -88,28 +99,42 @@ void DesktopSize(int* width, int* height) {
   *height = std::min(*height, kMaxSurfaceSide);
 }
 
-// Hands a picture of the surfaces' layout to the display, as 5:6:5.
+// Copies the picture the screen shows into the layer's own buffer, before
+// the memory it lies in changes without a present, or goes.
+void KeepShown() {
+  PictureView& v = gState.shown;
+  if (!v.pixels || v.pixels == gState.kept.data()) return;
+  std::vector<uint16_t> copy(size_t(v.width) * size_t(v.height));
+  for (int y = 0; y < v.height; ++y) {
+    const uint16_t* row = v.pixels + size_t(y) * size_t(v.pitch);
+    std::copy(row, row + v.width, copy.begin() + ptrdiff_t(size_t(y) * size_t(v.width)));
+  }
+  gState.kept.swap(copy);
+  v = PictureView{gState.kept.data(), v.width, v.height, v.width};
+}
+
+// Hands a picture of the surfaces' layout to the display, as 5:6:5: without
+// a copy when the surfaces are 5:6:5.
 void Show(const uint16_t* pixels, int width, int height, int pitchPixels) {
   if (width <= 0 || height <= 0) return;
-  std::vector<uint16_t>& out = gState.picture;
-  out.resize(size_t(width) * size_t(height));
-  for (int y = 0; y < height; ++y) {
-    const uint16_t* row = pixels + size_t(y) * size_t(pitchPixels);
-    uint16_t* dst = &out[size_t(y) * size_t(width)];
-    if (!gState.pixels555) {
-      std::copy(row, row + width, dst);
-      continue;
+  if (gState.pixels555) {
+    std::vector<uint16_t>& out = gState.converted;
+    out.resize(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y) {
+      const uint16_t* row = pixels + size_t(y) * size_t(pitchPixels);
+      uint16_t* dst = &out[size_t(y) * size_t(width)];
+      for (int x = 0; x < width; ++x) {
+        unsigned p = row[x];
+        unsigned r = (p >> 10) & 31, g = (p >> 5) & 31, b = p & 31;
+        dst[x] = uint16_t((r << 11) | (g << 6) | ((g >> 4) << 5) | b);
+      }
     }
-    for (int x = 0; x < width; ++x) {
-      unsigned p = row[x];
-      unsigned r = (p >> 10) & 31, g = (p >> 5) & 31, b = p & 31;
-      dst[x] = uint16_t((r << 11) | (g << 6) | ((g >> 4) << 5) | b);
-    }
+    pixels = out.data();
+    pitchPixels = width;
   }
-  gState.pictureWidth = width;
-  gState.pictureHeight = height;
+  gState.shown = PictureView{pixels, width, height, pitchPixels};
   ++gState.stats.presents;
-  if (IsStarted()) GetVideo().Present(out.data(), width, height, width);
+  if (IsStarted()) GetVideo().Present(pixels, width, height, pitchPixels);
 }
 
 // ------------------------------------------------------------------ object
@@ -270,8 +295,22 @@ class Surface final : public IDirectDrawSurface {
   }
   // What the clipper lets a blit onto this surface touch.
   HRESULT ClipBox(Box* box) const;
+  // The part of the surface the screen shows (a window's client area on the
+  // desktop); false when none is (not the primary, or a window hidden or
+  // minimised).
+  bool ScreenArea(Box* area) const;
   // Shows the surface when it is the one on the screen.
   void PresentIfVisible();
+  // The copying part of Blt: the source rectangle `from` onto the
+  // destination rectangle `dst`, of which `area` is written.
+  void Copy(const Surface& src, const Box& from, const Box& dst, const Box& area);
+  // Before the surface's memory is written: the picture the screen shows is
+  // kept when it lies in that memory and the write will not present.
+  void BeforeWrite(bool presents);
+  bool HoldsShown() const {
+    const uint16_t* p = gState.shown.pixels;
+    return p && !mem_.empty() && p >= mem_.data() && p < mem_.data() + mem_.size();
+  }
 
   DirectDraw* dd_;
   DWORD refs_ = 1;
@@ -290,6 +329,7 @@ class Surface final : public IDirectDrawSurface {
 };
 
 Surface::~Surface() {
+  if (HoldsShown()) KeepShown();
   if (clipper_) clipper_->Release();
   if (front_) {  // released more often than it was referenced: leave the chain
     auto& b = front_->backs_;
@@ -326,23 +366,38 @@ HRESULT Surface::ClipBox(Box* box) const {
   return DD_OK;
 }
 
-void Surface::PresentIfVisible() {
-  if (!IsPrimary() || front_) return;
+bool Surface::ScreenArea(Box* area) const {
+  if (!IsPrimary() || front_) return false;
   if (!windowed) {
-    Show(mem_.data(), width_, height_, pitch_);
-    return;
+    *area = Bounds();
+    return true;
   }
   // A window shows the desktop under its client area.
   HWND hwnd = clipper_ && clipper_->hwnd() ? clipper_->hwnd() : MainWindow();
-  Box client = ClientOnScreen(hwnd);
-  if (client.Empty() || client.Width() > kMaxSurfaceSide || client.Height() > kMaxSurfaceSide) return;
-  int w = int(client.Width()), h = int(client.Height());
-  std::vector<uint16_t> picture(size_t(w) * size_t(h), 0);
-  Box seen = Intersect(client, Bounds());
+  *area = ClientOnScreen(hwnd);
+  return !area->Empty() && area->Width() <= kMaxSurfaceSide && area->Height() <= kMaxSurfaceSide;
+}
+
+void Surface::BeforeWrite(bool presents) {
+  if (!presents && HoldsShown()) KeepShown();
+}
+
+void Surface::PresentIfVisible() {
+  Box area;
+  if (!ScreenArea(&area)) return;
+  const int w = int(area.Width()), h = int(area.Height());
+  const Box seen = Intersect(area, Bounds());
+  if (seen.left == area.left && seen.top == area.top && seen.right == area.right && seen.bottom == area.bottom) {
+    Show(&mem_[size_t(area.top) * size_t(pitch_) + size_t(area.left)], w, h, pitch_);
+    return;
+  }
+  // A window reaching off the desktop: black where there is no desktop.
+  std::vector<uint16_t>& picture = gState.composed;
+  picture.assign(size_t(w) * size_t(h), 0);
   for (int64_t y = seen.top; y < seen.bottom; ++y) {
     const uint16_t* from = &mem_[size_t(y) * size_t(pitch_) + size_t(seen.left)];
     std::copy(from, from + seen.Width(),
-              &picture[size_t(y - client.top) * size_t(w) + size_t(seen.left - client.left)]);
+              &picture[size_t(y - area.top) * size_t(w) + size_t(seen.left - area.left)]);
   }
   Show(picture.data(), w, h, w);
 }
@@ -366,6 +421,8 @@ HRESULT Surface::Blt(RECT* dstRect, IDirectDrawSurface* srcSurface, RECT* srcRec
   Box clip;
   if (HRESULT r = ClipBox(&clip)) return r;
   Box area = Intersect(dst, clip);
+  Box screen;
+  BeforeWrite(ScreenArea(&screen));
 
   if (fill) {
     uint16_t value = uint16_t(fx->dwFillColor);
@@ -380,38 +437,77 @@ HRESULT Surface::Blt(RECT* dstRect, IDirectDrawSurface* srcSurface, RECT* srcRec
   } else {
     Box from = srcRect ? FromRect(*srcRect) : src->Bounds();
     if (from.Empty() || !Inside(from, src->Bounds())) return DDERR_INVALIDRECT;
-    if (!area.Empty()) {
-      // A blit within one surface reads a copy of the source.
-      std::vector<uint16_t> copy;
-      const uint16_t* base = src->mem_.data();
-      if (src == this) {
-        copy = mem_;
-        base = copy.data();
-      }
-      // Nearest pixel: destination pixel (x, y) of the unclipped rectangle
-      // takes source pixel (x * source width / destination width, likewise y).
-      for (int64_t y = area.top; y < area.bottom; ++y) {
-        int64_t sy = from.top + (y - dst.top) * from.Height() / dst.Height();
-        const uint16_t* in = base + size_t(sy) * size_t(src->pitch_);
-        uint16_t* out = &mem_[size_t(y) * size_t(pitch_)];
-        if (from.Width() == dst.Width()) {
-          int64_t sx = from.left + (area.left - dst.left);
-          std::copy(in + sx, in + sx + area.Width(), out + area.left);
-          continue;
-        }
-        for (int64_t x = area.left; x < area.right; ++x) {
-          out[x] = in[from.left + (x - dst.left) * from.Width() / dst.Width()];
-        }
-      }
-    }
+    if (!area.Empty()) Copy(*src, from, dst, area);
     ++gState.stats.blits;
   }
   PresentIfVisible();
   return DD_OK;
 }
 
+// Nearest pixel: destination pixel (x, y) of the unclipped rectangle takes
+// source pixel (x * source width / destination width, likewise y). Rows of
+// equal width are copied whole (the whole block at once where both surfaces
+// have the same rows); a stretched row is read through a column map made
+// once per blit, and a destination row showing the same source row as the
+// one above is a copy of it.
+void Surface::Copy(const Surface& src, const Box& from, const Box& dst, const Box& area) {
+  const bool oneToOne = from.Width() == dst.Width() && from.Height() == dst.Height();
+  const int64_t width = area.Width();
+  auto sourceRow = [&](int64_t y) { return from.top + (y - dst.top) * from.Height() / dst.Height(); };
+  if (oneToOne) {
+    const int64_t sx = from.left + (area.left - dst.left);
+    const int64_t sy = sourceRow(area.top);
+    const uint16_t* in = src.mem_.data() + size_t(sy) * size_t(src.pitch_) + size_t(sx);
+    uint16_t* out = mem_.data() + size_t(area.top) * size_t(pitch_) + size_t(area.left);
+    const int64_t rows = area.Height();
+    if (&src != this && src.pitch_ == pitch_ && width == width_ && sx == 0 && src.width_ == width_) {
+      std::memcpy(out, in, size_t((rows - 1) * pitch_ + width) * sizeof(uint16_t));
+      return;
+    }
+    // Within one surface the rows are taken in the order that reads each
+    // before it is overwritten (memmove keeps a row's own overlap right).
+    const bool upward = &src == this && out > in;
+    for (int64_t k = 0; k < rows; ++k) {
+      const int64_t r = upward ? rows - 1 - k : k;
+      std::memmove(out + r * pitch_, in + r * src.pitch_, size_t(width) * sizeof(uint16_t));
+    }
+    return;
+  }
+  // A stretch within one surface reads the source rectangle from a copy.
+  const uint16_t* base = src.mem_.data();
+  int64_t basePitch = src.pitch_, left = from.left, top = from.top;
+  if (&src == this) {
+    std::vector<uint16_t>& copy = gState.scratch;
+    copy.resize(size_t(from.Width()) * size_t(from.Height()));
+    for (int64_t y = 0; y < from.Height(); ++y) {
+      const uint16_t* row = mem_.data() + size_t(from.top + y) * size_t(pitch_) + size_t(from.left);
+      std::copy(row, row + from.Width(), copy.begin() + ptrdiff_t(y * from.Width()));
+    }
+    base = copy.data();
+    basePitch = from.Width();
+    left = top = 0;
+  }
+  std::array<int32_t, kMaxSurfaceSide> column;
+  for (int64_t x = area.left; x < area.right; ++x) {
+    column[size_t(x - area.left)] = int32_t(left + (x - dst.left) * from.Width() / dst.Width());
+  }
+  int64_t lastSy = -1;
+  const uint16_t* lastOut = nullptr;
+  for (int64_t y = area.top; y < area.bottom; ++y) {
+    const int64_t sy = sourceRow(y) - from.top + top;
+    uint16_t* out = mem_.data() + size_t(y) * size_t(pitch_) + size_t(area.left);
+    if (sy == lastSy) {
+      std::memcpy(out, lastOut, size_t(width) * sizeof(uint16_t));
+      continue;
+    }
+    const uint16_t* in = base + size_t(sy) * size_t(basePitch);
+    for (int64_t i = 0; i < width; ++i) out[i] = in[column[size_t(i)]];
+    lastSy = sy;
+    lastOut = out;
+  }
+}
+
 HRESULT Surface::Flip(IDirectDrawSurface* target, DWORD flags) {
-  (void)flags;  // every flip is done when Flip returns
   if (backs_.empty()) return DDERR_NOTFLIPPABLE;
   if (lost_) return DDERR_SURFACELOST;
   if (locked_) return DDERR_SURFACEBUSY;
@@ -421,6 +517,9 @@ HRESULT Surface::Flip(IDirectDrawSurface* target, DWORD flags) {
   }
   if (target && std::find(backs_.begin(), backs_.end(), target) == backs_.end()) return DDERR_INVALIDPARAMS;
   if (HRESULT r = Inject(gState.faults.flip)) return r;
+  // A waiting flip takes effect at the display's next refresh; one without
+  // DDFLIP_WAIT at once.
+  if ((flags & DDFLIP_WAIT) && IsStarted()) GetVideo().WaitRefresh();
   if (target) {
     mem_.swap(static_cast<Surface*>(target)->mem_);
   } else {
@@ -455,6 +554,7 @@ HRESULT Surface::Lock(RECT* rect, DDSURFACEDESC* desc, DWORD flags, void* event)
   Box area = rect ? FromRect(*rect) : Bounds();
   if (area.Empty() || !Inside(area, Bounds())) return DDERR_INVALIDRECT;
   if (HRESULT r = Inject(gState.faults.lock)) return r;
+  BeforeWrite(false);  // the program writes what it likes until Unlock
   Describe(desc);
   desc->dwFlags |= DDSD_LPSURFACE;
   desc->lpSurface = &mem_[size_t(area.top) * size_t(pitch_) + size_t(area.left)];
@@ -620,7 +720,10 @@ HRESULT DirectDraw::WaitForVerticalBlank(DWORD flags, void* event) {
   if (HRESULT r = Inject(gState.faults.waitForVerticalBlank)) return r;
   if (flags == DDWAITVB_BLOCKBEGINEVENT) return DDERR_UNSUPPORTED;
   if (flags != DDWAITVB_BLOCKBEGIN && flags != DDWAITVB_BLOCKEND) return DDERR_INVALIDPARAMS;
-  return DD_OK;  // the emulated display has no beam to wait for
+  // The emulated display has no beam: its blank begins and ends at once, at
+  // each refresh.
+  if (IsStarted()) GetVideo().WaitRefresh();
+  return DD_OK;
 }
 
 }  // namespace
@@ -640,11 +743,36 @@ void LoseAllSurfaces() {
 
 DDStats GetDDStats() { return gState.stats; }
 
+bool ShownPicture(PictureView* view) {
+  if (!gState.shown.pixels) return false;
+  if (view) *view = gState.shown;
+  return true;
+}
+
+void ShowPictureCopy(const uint16_t* pixels, int width, int height, int pitch) {
+  if (!pixels || width <= 0 || height <= 0 || pitch < width) return;
+  std::vector<uint16_t>& kept = gState.kept;
+  kept.resize(size_t(width) * size_t(height));
+  for (int y = 0; y < height; ++y) {
+    const uint16_t* row = pixels + size_t(y) * size_t(pitch);
+    std::copy(row, row + width, kept.begin() + ptrdiff_t(size_t(y) * size_t(width)));
+  }
+  gState.shown = PictureView{kept.data(), width, height, width};
+  if (IsStarted()) GetVideo().Present(kept.data(), width, height, width);
+}
+
 bool LastPresentedPicture(std::vector<uint16_t>* pixels, int* width, int* height) {
-  if (gState.picture.empty()) return false;
-  if (pixels) *pixels = gState.picture;
-  if (width) *width = gState.pictureWidth;
-  if (height) *height = gState.pictureHeight;
+  const PictureView& v = gState.shown;
+  if (!v.pixels) return false;
+  if (pixels) {
+    pixels->resize(size_t(v.width) * size_t(v.height));
+    for (int y = 0; y < v.height; ++y) {
+      const uint16_t* row = v.pixels + size_t(y) * size_t(v.pitch);
+      std::copy(row, row + v.width, pixels->begin() + ptrdiff_t(size_t(y) * size_t(v.width)));
+    }
+  }
+  if (width) *width = v.width;
+  if (height) *height = v.height;
   return true;
 }
 

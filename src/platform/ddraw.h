@@ -30,7 +30,10 @@
 // - Records with a size field (DDSURFACEDESC, DDCAPS) must have it set to the
 //   original size (kDDSurfaceDescSize, kDDCapsSize) or to sizeof the record;
 //   otherwise the call gives DDERR_INVALIDPARAMS.
-// - WaitForVerticalBlank returns DD_OK at once; FlipToGDISurface does nothing
+// - The emulated display refreshes 60 times a second. WaitForVerticalBlank
+//   (DDWAITVB_BLOCKBEGIN or DDWAITVB_BLOCKEND) and Flip with DDFLIP_WAIT
+//   return at its next refresh (on the virtual clock time moves on to it); a
+//   Flip without DDFLIP_WAIT is done at once. FlipToGDISurface does nothing
 //   (the front buffer is always the picture shown, the menu bar drawn over it).
 #pragma once
 

@@ -1,13 +1,15 @@
 // The headless implementation: no window and no display. Input comes from a
 // timed script (script.h) played back as clock time passes; presented
-// pictures are kept, hashed into the frames file and written as PNG on
-// request; message boxes go to standard error and take their answers from
-// the script.
+// pictures are hashed into the frames file and the picture shown is written
+// as PNG on request; the display refreshes 60 times a second of clock time;
+// message boxes go to standard error and take their answers from the script.
 #include <png.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <mutex>
 
@@ -58,9 +60,10 @@ bool WriteRgbPng(const char* path, const std::vector<png_byte>& rgb, int width, 
 
 class HeadlessVideo final : public Video {
  public:
-  HeadlessVideo(std::vector<ScriptEvent> events, FILE* frames) : events_(std::move(events)), frames_(frames) {}
+  HeadlessVideo(std::vector<ScriptEvent> events, FILE* frames, std::string framesPath)
+      : events_(std::move(events)), frames_(frames), framesPath_(std::move(framesPath)) {}
   ~HeadlessVideo() override {
-    if (frames_) std::fclose(frames_);
+    if (frames_ && std::fclose(frames_) != 0) FramesFailed(errno);
   }
 
   void Sync(const WindowView& view) override { view_ = view; }
@@ -100,19 +103,24 @@ class HeadlessVideo final : public Video {
 
   void SetCursorShown(bool shown) override { cursorShown_ = shown; }
 
+  // The picture is only hashed: the layer keeps what the screen shows.
   void Present(const uint16_t* pixels, int width, int height, int pitch) override {
-    if (!pixels || width <= 0 || height <= 0 || pitch < width) return;
-    picture_.resize(size_t(width) * size_t(height));
-    for (int y = 0; y < height; ++y) {
-      std::copy(pixels + size_t(y) * size_t(pitch), pixels + size_t(y) * size_t(pitch) + width,
-                picture_.begin() + ptrdiff_t(size_t(y) * size_t(width)));
+    if (!frames_ || !pixels || width <= 0 || height <= 0 || pitch < width) return;
+    // Each line goes out as its frame is shown (the file is line-buffered),
+    // so a failure is known while the run goes on.
+    if (std::fprintf(frames_, "%llu %016llx\n", static_cast<unsigned long long>(GetClock().NowMs()),
+                     static_cast<unsigned long long>(HashPicture(pixels, width, height, pitch))) < 0 ||
+        std::ferror(frames_)) {
+      const int error = errno;
+      std::fclose(frames_);
+      frames_ = nullptr;
+      FramesFailed(error);
     }
-    width_ = width;
-    height_ = height;
-    if (frames_) {
-      std::fprintf(frames_, "%llu %016llx\n", static_cast<unsigned long long>(GetClock().NowMs()),
-                   static_cast<unsigned long long>(HashPicture(pixels, width, height, pitch)));
-    }
+  }
+
+  void WaitRefresh() override {
+    Clock& clock = GetClock();
+    clock.AdvanceTo(NextRefreshMs(clock.NowMs()));
   }
 
   // The desktop is 1024 x 768; a display mode is the emulated screen while set.
@@ -170,20 +178,34 @@ class HeadlessVideo final : public Video {
     }
   }
 
+  // The frames file cannot take what the run shows: the run ends, with
+  // status 1, through the program's own message loop.
+  void FramesFailed(int error) {
+    std::fprintf(stderr, "quelfire: cannot write the frames file %s: %s\n", framesPath_.c_str(),
+                 std::strerror(error));
+    PostQuitMessage(1);
+  }
+
   void WritePng(const std::string& path) {
-    if (picture_.empty()) {
+    PictureView shown;
+    if (!ShownPicture(&shown)) {
       std::fprintf(stderr, "quelfire: png %s: no picture has been presented yet\n", path.c_str());
       return;
     }
-    std::vector<png_byte> rgb(picture_.size() * 3);
-    for (size_t i = 0; i < picture_.size(); ++i) {
-      unsigned p = picture_[i];
-      unsigned r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
-      rgb[i * 3 + 0] = png_byte((r << 3) | (r >> 2));
-      rgb[i * 3 + 1] = png_byte((g << 2) | (g >> 4));
-      rgb[i * 3 + 2] = png_byte((b << 3) | (b >> 2));
+    const size_t w = size_t(shown.width), h = size_t(shown.height);
+    std::vector<png_byte> rgb(w * h * 3);
+    for (size_t y = 0; y < h; ++y) {
+      const uint16_t* row = shown.pixels + y * size_t(shown.pitch);
+      for (size_t x = 0; x < w; ++x) {
+        unsigned p = row[x];
+        unsigned r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
+        png_byte* out = &rgb[(y * w + x) * 3];
+        out[0] = png_byte((r << 3) | (r >> 2));
+        out[1] = png_byte((g << 2) | (g >> 4));
+        out[2] = png_byte((b << 3) | (b >> 2));
+      }
     }
-    if (!WriteRgbPng(path.c_str(), rgb, width_, height_)) {
+    if (!WriteRgbPng(path.c_str(), rgb, shown.width, shown.height)) {
       std::fprintf(stderr, "quelfire: png %s: cannot write the file\n", path.c_str());
     }
   }
@@ -191,10 +213,9 @@ class HeadlessVideo final : public Video {
   std::vector<ScriptEvent> events_;
   size_t next_ = 0;
   FILE* frames_;
+  std::string framesPath_;
   WindowView view_;
   bool cursorShown_ = true;
-  std::vector<uint16_t> picture_;
-  int width_ = 0, height_ = 0;
   int modeWidth_ = 0, modeHeight_ = 0;  // the emulated display mode, 0 x 0 in a window
 };
 
@@ -274,13 +295,15 @@ std::unique_ptr<Video> MakeHeadlessVideo(const std::string& scriptText, const st
   if (!framesPath.empty()) {
     frames = std::fopen(framesPath.c_str(), "w");
     if (!frames) {
-      std::fprintf(stderr, "quelfire: cannot write the frames file %s\n", framesPath.c_str());
+      std::fprintf(stderr, "quelfire: cannot write the frames file %s: %s\n", framesPath.c_str(),
+                   std::strerror(errno));
       return nullptr;
     }
+    std::setvbuf(frames, nullptr, _IOLBF, BUFSIZ);
   }
   gJoysticks.fill(ScriptJoystickState{});
   SetInputSource(&kScriptInput);
-  return std::make_unique<HeadlessVideo>(std::move(events), frames);
+  return std::make_unique<HeadlessVideo>(std::move(events), frames, framesPath);
 }
 
 std::unique_ptr<Dialogs> MakeHeadlessDialogs() {

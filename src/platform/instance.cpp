@@ -4,8 +4,16 @@
 // restore or raise its window or whether it is minimised. Requests are
 // one-line texts; the answer is "1\n" or "0\n".
 //
+// The runtime folder is "$XDG_RUNTIME_DIR/quelfire"; when that cannot be used
+// (the variable unset, not absolute, not a folder, ...) the user's private
+// "/tmp/quelfire-<uid>" is used instead, and standard error says so. Either is
+// used only when it is a folder (not a symlink) owned by the user, with mode
+// 0700.
+//
 // Everything here runs on the window thread. What arrives on the socket comes
-// from outside: lines are bounded, unknown ones ignored, and nothing blocks.
+// from outside: lines are bounded, unknown ones ignored, and nothing blocks. A
+// connection that has not sent a whole request within kIdleLimitMs of being
+// taken in is dropped, so that idle ones cannot keep a second start out.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -17,6 +25,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -31,6 +40,7 @@ namespace {
 HWND const kRemoteWindow = reinterpret_cast<HWND>(uintptr_t(0x51F10001u));
 
 constexpr int kAnswerLimitMs = 1000;  // a second start waits this long for an answer
+constexpr int kIdleLimitMs = 300;     // a connection's time to send its request
 constexpr size_t kLineMax = 32;       // longer request lines end the connection
 constexpr int kReadsPerServe = 4;     // reads per connection per InstanceServe call
 constexpr int kAcceptsPerServe = 8;
@@ -38,6 +48,7 @@ constexpr int kAcceptsPerServe = 8;
 struct Connection {
   int fd = -1;
   size_t length = 0;
+  std::chrono::steady_clock::time_point deadline;  // dropped unanswered after it
   char line[kLineMax];
 };
 
@@ -46,6 +57,7 @@ std::string g_lockName;        // its class name, made safe
 int g_listenFd = -1;           // the socket listened on while the lock is held
 std::string g_socketPath;      // its file
 std::string g_remoteSocket;    // the other process's socket, when it holds the lock
+bool g_toldNoAnswer = false;   // standard error was told that it did not answer
 std::array<Connection, 4> g_connections;
 
 std::string SafeName(const char* className) {
@@ -58,28 +70,64 @@ std::string SafeName(const char* className) {
   return name;
 }
 
-// Opens the runtime folder, creating it with mode 0700; -1 when it cannot be
-// had or must not be used (a symlink, not a folder, not this user's).
-int OpenRuntimeFolder(std::string* path) {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && runtime[0] == '/')
-    *path = std::string(runtime) + "/quelfire";
-  else
-    *path = "/tmp/quelfire-" + std::to_string(unsigned(geteuid()));
-  if (mkdir(path->c_str(), 0700) != 0 && errno != EEXIST) return -1;
-  int fd = open(path->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return -1;
+// Opens `path` as a private folder of this user, creating it with mode 0700:
+// it must be a folder, not a symlink, owned by the user; its mode is made
+// 0700 before use. -1, with `why` set, when it cannot be had or must not be
+// used.
+int OpenPrivateFolder(const std::string& path, std::string* why) {
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+    *why = std::strerror(errno);
+    return -1;
+  }
+  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    *why = errno == ELOOP || errno == ENOTDIR ? "not a folder" : std::strerror(errno);
+    return -1;
+  }
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) {
+    *why = "not this user's own folder";
     close(fd);
     return -1;
   }
-  // Ours, but open to others: close it to them before use.
-  if ((st.st_mode & 077) != 0 && fchmod(fd, 0700) != 0) {
+  // Ours, but open to others (or not writable by us): make it 0700.
+  if ((st.st_mode & 0777) != 0700 && fchmod(fd, 0700) != 0) {
+    *why = std::string("cannot be made private: ") + std::strerror(errno);
     close(fd);
     return -1;
   }
   return fd;
+}
+
+// Opens the runtime folder (see the top of this file); -1 when neither it nor
+// the fallback can be used. Every fallback is reported on standard error,
+// since two copies started with different environments may not find each
+// other.
+int OpenRuntimeFolder(std::string* path) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::string problem;
+  if (runtime == nullptr || runtime[0] == '\0') {
+    problem = "XDG_RUNTIME_DIR is not set";
+  } else if (runtime[0] != '/') {
+    problem = std::string("XDG_RUNTIME_DIR (") + runtime + ") is not an absolute path";
+  } else {
+    *path = std::string(runtime) + "/quelfire";
+    std::string why;
+    int fd = OpenPrivateFolder(*path, &why);
+    if (fd >= 0) return fd;
+    problem = "the folder " + *path + " in XDG_RUNTIME_DIR cannot be used (" + why + ")";
+  }
+  *path = "/tmp/quelfire-" + std::to_string(unsigned(geteuid()));
+  std::string why;
+  int fd = OpenPrivateFolder(*path, &why);
+  if (fd >= 0) {
+    std::fprintf(stderr, "quelfire: %s; the single-instance lock is kept in %s instead\n", problem.c_str(),
+                 path->c_str());
+    return fd;
+  }
+  std::fprintf(stderr, "quelfire: %s, nor can %s (%s); a copy already running cannot be found\n", problem.c_str(),
+               path->c_str(), why.c_str());
+  return -1;
 }
 
 bool SocketAddress(const std::string& path, sockaddr_un* addr) {
@@ -178,7 +226,13 @@ bool Ask(const char* request, std::string* answer) {
 
 bool AskYes(const char* request) {
   std::string answer;
-  return Ask(request, &answer) && answer == "1";
+  if (Ask(request, &answer)) return answer == "1";
+  if (!g_remoteSocket.empty() && !g_toldNoAnswer) {
+    std::fprintf(stderr, "quelfire: another copy holds the single-instance lock but did not answer on %s\n",
+                 g_remoteSocket.c_str());
+    g_toldNoAnswer = true;
+  }
+  return false;
 }
 
 // Serves one request line; false when it is not one (ignored).
@@ -239,20 +293,28 @@ bool InstanceLockTake(const char* className) {
   g_remoteSocket.clear();
   std::string folder;
   int dir = OpenRuntimeFolder(&folder);
-  if (dir < 0) return true;  // no usable folder: as if no other instance ran
+  if (dir < 0) return true;  // no usable folder (said): as if no other instance ran
+  const std::string lockPath = folder + "/" + name + ".lock";
   int fd = openat(dir, (name + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  int error = errno;
   close(dir);
-  if (fd < 0) return true;
-  int result;
-  do {
-    result = flock(fd, LOCK_EX | LOCK_NB);
-  } while (result != 0 && errno == EINTR);
+  int result = -1;
+  if (fd >= 0) {
+    do {
+      result = flock(fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    error = errno;
+  }
   if (result != 0) {
-    bool held = errno == EWOULDBLOCK;
-    close(fd);
-    if (!held) return true;
-    g_remoteSocket = folder + "/" + name + ".sock";
-    return false;
+    if (fd >= 0) close(fd);
+    if (fd >= 0 && error == EWOULDBLOCK) {
+      g_remoteSocket = folder + "/" + name + ".sock";
+      g_toldNoAnswer = false;
+      return false;
+    }
+    std::fprintf(stderr, "quelfire: cannot take the single-instance lock %s (%s); a copy already running "
+                 "cannot be found\n", lockPath.c_str(), std::strerror(error));
+    return true;
   }
   g_lockFd = fd;
   g_lockName = name;
@@ -287,27 +349,34 @@ bool InstanceRemoteIsIconic() { return AskYes("iconic?\n"); }
 
 void InstanceServe() {
   if (g_listenFd < 0) return;
+  // First what the connections taken in have sent (a request that arrived
+  // while the program was busy is still answered), then those past their
+  // time are dropped.
+  const auto now = std::chrono::steady_clock::now();
+  for (Connection& c : g_connections) {
+    if (c.fd >= 0) ServeConnection(c);
+    if (c.fd >= 0 && now >= c.deadline) CloseConnection(c);
+  }
+  // New connections only into free slots; the others wait in the listen
+  // queue for a slot, within their own time limit.
   for (int accepts = 0; accepts < kAcceptsPerServe; ++accepts) {
-    int fd = accept4(g_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      break;  // nothing pending (or out of descriptors: try again next time)
-    }
     Connection* slot = nullptr;
     for (Connection& c : g_connections)
       if (c.fd < 0) {
         slot = &c;
         break;
       }
-    if (slot == nullptr) {
-      close(fd);  // busy: the asker fails and carries on
-      continue;
+    if (slot == nullptr) break;
+    int fd = accept4(g_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      break;  // nothing pending (or out of descriptors: try again next time)
     }
     slot->fd = fd;
     slot->length = 0;
+    slot->deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleLimitMs);
+    ServeConnection(*slot);
   }
-  for (Connection& c : g_connections)
-    if (c.fd >= 0) ServeConnection(c);
 }
 
 }  // namespace plat

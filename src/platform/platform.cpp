@@ -4,6 +4,7 @@
 // reaches them.
 #include "platform/platform.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +13,17 @@
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/registry.h"
+#include "platform/script.h"
+
+// The frame hash: XXH3 (64-bit) of the xxHash library, through its x86-64
+// entry points that pick the widest vector unit the processor has (the same
+// hash on any unit).
+#define XXH_STATIC_LINKING_ONLY
+#if defined(__x86_64__)
+#include <xxh_x86dispatch.h>
+#else
+#include <xxhash.h>
+#endif
 
 namespace plat {
 namespace {
@@ -72,14 +84,11 @@ bool Start(const Options& options) {
   }
   std::string script = options.scriptText;
   if (!options.scriptPath.empty()) {
-    std::ifstream in(options.scriptPath, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "quelfire: cannot read the script %s\n", options.scriptPath.c_str());
+    std::string error;
+    if (!ReadScriptFile(options.scriptPath, &script, &error)) {
+      std::fprintf(stderr, "quelfire: %s\n", error.c_str());
       return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    script = text.str();
   }
   if (!options.headless && !script.empty()) {
     std::fprintf(stderr, "quelfire: the input script is played by headless runs only; ignored\n");
@@ -146,21 +155,37 @@ Dialogs& GetDialogs() {
 }
 
 void PresentPicture(const uint16_t* pixels, int width, int height, int pitch) {
-  GetVideo().Present(pixels, width, height, pitch);
+  GetVideo();  // the layer must be started
+  ShowPictureCopy(pixels, width, height, pitch);
 }
 
 uint64_t HashPicture(const uint16_t* pixels, int width, int height, int pitch) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  constexpr uint64_t kPrime = 0x100000001b3ull;
-  if (!pixels || width <= 0 || height <= 0 || pitch < width) return h;
+  if (!pixels || width <= 0 || height <= 0 || pitch < width) return XXH3_64bits(nullptr, 0);
+  const size_t rowBytes = size_t(width) * sizeof(uint16_t);
+  if constexpr (std::endian::native == std::endian::little) {
+    if (pitch == width) return XXH3_64bits(pixels, rowBytes * size_t(height));
+  }
+  // Row by row, each pixel's bytes little-endian.
+  XXH3_state_t state;
+  XXH3_INITSTATE(&state);
+  XXH3_64bits_reset(&state);
   for (int y = 0; y < height; ++y) {
     const uint16_t* row = pixels + size_t(y) * size_t(pitch);
-    for (int x = 0; x < width; ++x) {
-      h = (h ^ (row[x] & 0xFF)) * kPrime;
-      h = (h ^ (row[x] >> 8)) * kPrime;
+    if constexpr (std::endian::native == std::endian::little) {
+      XXH3_64bits_update(&state, row, rowBytes);
+    } else {
+      uint8_t bytes[256];
+      for (int x = 0; x < width;) {
+        size_t n = 0;
+        for (; x < width && n < sizeof bytes; ++x, n += 2) {
+          bytes[n] = uint8_t(row[x]);
+          bytes[n + 1] = uint8_t(row[x] >> 8);
+        }
+        XXH3_64bits_update(&state, bytes, n);
+      }
     }
   }
-  return h;
+  return XXH3_64bits_digest(&state);
 }
 
 }  // namespace plat

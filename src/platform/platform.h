@@ -31,12 +31,14 @@ bool Start(const Options& options);
 void Stop();
 bool IsStarted();
 
-// Shows a picture of 16-bit pixels in the window's client area (headless: it
-// is hashed for QUELFIRE_FRAMES). `pitch` is in pixels.
+// Shows a picture of 16-bit RGB 5:6:5 pixels in the window's client area
+// (headless: it is hashed for QUELFIRE_FRAMES). `pitch` is in pixels. The
+// layer copies it: the caller may change or free it afterwards.
 void PresentPicture(const uint16_t* pixels, int width, int height, int pitch);
 
-// Hash of a picture as written to the frames file (64-bit FNV-1a over the
-// pixels, row by row, each pixel little-endian).
+// Hash of a picture as written to the frames file: XXH3, 64-bit, of the
+// visible pixels' bytes, row by row, each pixel little-endian (the hash of
+// no bytes for an empty picture).
 uint64_t HashPicture(const uint16_t* pixels, int width, int height, int pitch);
 
 // A message box as the headless dialogs saw it.

@@ -1,9 +1,11 @@
 // The registry store (registry.h): key handles over folders, values as files
 // of their exact bytes, writes through a flushed temporary file renamed over
-// the old value.
+// the old value, under a per-key flock shared with other processes.
 #include "platform/registry.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,6 +127,73 @@ bool ReadAll(int fd, BYTE* data, size_t n) {
   return true;
 }
 
+// The flock on a key's ".lock" file, held while it lives: exclusive for
+// writes and for removing leftovers, shared for reads. Other processes using
+// the store take the same lock; within this process gMutex already orders
+// the calls.
+class KeyLock {
+ public:
+  KeyLock(const std::string& folder, bool exclusive) {
+    fd_ = ::open((folder + "/.lock").c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_ < 0) return;
+    int r;
+    do {
+      r = ::flock(fd_, exclusive ? LOCK_EX : LOCK_SH);
+    } while (r != 0 && errno == EINTR);
+    if (r != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~KeyLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  }
+  KeyLock(const KeyLock&) = delete;
+  KeyLock& operator=(const KeyLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// The temporary files of RegSetValueExA are ".tmp-" and six letters or digits
+// (mkstemp); no value's file has that form, since value files end in "." and
+// their type's suffix.
+constexpr char kTempPrefix[] = ".tmp-";
+constexpr size_t kTempNameLength = sizeof kTempPrefix - 1 + 6;
+
+bool IsTempName(const char* name) {
+  if (std::strlen(name) != kTempNameLength || std::strncmp(name, kTempPrefix, sizeof kTempPrefix - 1) != 0)
+    return false;
+  for (const char* c = name + sizeof kTempPrefix - 1; *c; ++c) {
+    if (!((*c >= '0' && *c <= '9') || (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z'))) return false;
+  }
+  return true;
+}
+
+// Removes (`remove`) or counts the temporary files in `folder`.
+int TempFiles(const std::string& folder, bool remove) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return 0;
+  int n = 0;
+  while (const dirent* e = ::readdir(dir)) {
+    if (!IsTempName(e->d_name)) continue;
+    ++n;
+    if (remove) ::unlinkat(::dirfd(dir), e->d_name, 0);
+  }
+  ::closedir(dir);
+  return n;
+}
+
+// Removes what writes killed before their rename left in `folder`. Under the
+// key's exclusive lock no write is under way, so every temporary file found
+// is a leftover; the lock is taken only when there is one.
+void RemoveLeftovers(const std::string& folder) {
+  if (TempFiles(folder, false) == 0) return;
+  KeyLock lock(folder, true);
+  if (lock.held()) TempFiles(folder, true);
+}
+
 void SyncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
@@ -182,6 +251,7 @@ LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD options, REGSAM samDesire
   std::string folder;
   if (!SubKeyFolder(base, subKey, &folder)) return ERROR_INVALID_PARAMETER;
   if (!IsFolder(folder)) return ERROR_FILE_NOT_FOUND;
+  RemoveLeftovers(folder);
   for (int i = 0; i < kMaxKeys; ++i) {
     if (!gKeys[i].used) {
       gKeys[i].used = true;
@@ -202,17 +272,25 @@ LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* t
   if (!(k->access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
   if (valueName == nullptr || !NameIsSafe(valueName)) return ERROR_INVALID_PARAMETER;
 
+  // Without the lock file (a store we may not write) the read goes on
+  // unlocked: no write can happen there either.
+  KeyLock keyLock(k->folder, false);
+
   // The file of the value, of whichever type it has. A value whose type was
   // being changed when the program stopped may have two files; the first
-  // type of the table wins.
+  // type of the table wins. Only a file that is not there sends the lookup on
+  // to the next type; one that is there but cannot be opened fails the read.
+  // O_NONBLOCK: a FIFO in a value's place must not hang the open; it is then
+  // refused as not a regular file (reads of regular files never block).
   int fd = -1;
   DWORD found = REG_NONE;
   for (const TypeSuffix& t : kTypes) {
-    fd = ::open(ValuePath(k->folder, valueName, t.suffix).c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(ValuePath(k->folder, valueName, t.suffix).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
       found = t.type;
       break;
     }
+    if (errno != ENOENT) return ERROR_REGISTRY_IO_FAILED;
   }
   if (fd < 0) return ERROR_FILE_NOT_FOUND;
   struct stat st;
@@ -244,7 +322,11 @@ LONG RegSetValueExA(HKEY key, const char* valueName, DWORD reserved, DWORD type,
   const char* suffix = SuffixOf(type);
   if (valueName == nullptr || !NameIsSafe(valueName) || suffix == nullptr) return ERROR_INVALID_PARAMETER;
 
-  std::string temp = k->folder + "/.tmp-XXXXXX";
+  // Held until the old types' files are gone, so that no other process's
+  // write of another type comes between this rename and those removals.
+  KeyLock keyLock(k->folder, true);
+  if (!keyLock.held()) return ERROR_REGISTRY_IO_FAILED;
+  std::string temp = k->folder + "/" + kTempPrefix + "XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return ERROR_REGISTRY_IO_FAILED;
   bool ok = gFault != plat::kRegistryFailWrite && WriteAll(fd, data, cbData) && ::fsync(fd) == 0;
@@ -257,11 +339,14 @@ LONG RegSetValueExA(HKEY key, const char* valueName, DWORD reserved, DWORD type,
     return ERROR_REGISTRY_IO_FAILED;
   }
   SyncFolder(k->folder);
-  // The value now has this type only.
+  // The value now has this type only. A file of another type that stays
+  // would be read in place of the new one when its type comes first.
+  LONG result = ERROR_SUCCESS;
   for (const TypeSuffix& t : kTypes) {
-    if (t.type != type) ::unlink(ValuePath(k->folder, valueName, t.suffix).c_str());
+    if (t.type != type && ::unlink(ValuePath(k->folder, valueName, t.suffix).c_str()) != 0 && errno != ENOENT)
+      result = ERROR_REGISTRY_IO_FAILED;
   }
-  return ERROR_SUCCESS;
+  return result;
 }
 
 LONG RegCloseKey(HKEY key) {

@@ -9,7 +9,12 @@
 // key's folder holding the value's exact bytes, named after the value with its
 // type as the suffix: "Options.bin" (REG_BINARY), "path.sz" (REG_SZ), ...
 // A write goes to a temporary file that is flushed and renamed over the old
-// value, so a crash leaves the old value or the new, never a torn one.
+// value, so a crash leaves the old value or the new, never a torn one; the
+// temporary file a killed write leaves behind is removed when its key is next
+// opened. Writes hold an exclusive flock on the key's ".lock" file and reads
+// a shared one, so that processes sharing the store never remove each
+// other's values (a write of a new type removes the value's files of other
+// types).
 //
 // Key and value names are matched exactly (case counts). Names that could
 // lead out of the store are refused: empty components, "." and "..", "/" and
@@ -61,11 +66,14 @@ LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD options, REGSAM samDesire
 // `data` NULL, `*cbData` (when given) gets its size. Otherwise `*cbData` is
 // the buffer's size on entry and the value's size on return; a buffer too
 // small gives ERROR_MORE_DATA and is left as it was. `reserved` must be NULL.
+// A value file that cannot be opened or read, or is not a regular file, gives
+// ERROR_REGISTRY_IO_FAILED (ERROR_FILE_NOT_FOUND only when there is none).
 LONG RegQueryValueExA(HKEY key, const char* valueName, DWORD* reserved, DWORD* type, BYTE* data, DWORD* cbData);
 // Replaces (or adds) the value `valueName`: `cbData` bytes of `data` of the
 // type `type` (REG_NONE, REG_SZ, REG_EXPAND_SZ, REG_BINARY, REG_DWORD or
-// REG_MULTI_SZ). `reserved` must be 0. ERROR_REGISTRY_IO_FAILED when the write
-// or the rename fails; the old value is then still there.
+// REG_MULTI_SZ). `reserved` must be 0. ERROR_REGISTRY_IO_FAILED when the key
+// cannot be locked or the write or the rename fails (the old value is then
+// still there), or when a file of the value's old type cannot be removed.
 LONG RegSetValueExA(HKEY key, const char* valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD cbData);
 LONG RegCloseKey(HKEY key);
 

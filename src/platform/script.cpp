@@ -1,7 +1,14 @@
-// Parser of the headless run's input script (format in script.h).
+// Parser of the headless run's input script (format in script.h), and the
+// reading of its file.
 #include "platform/script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 namespace plat {
@@ -44,8 +51,11 @@ bool ParseNumber(const std::string& word, long long lo, long long hi, long long*
     } else {
       return false;
     }
+    // Far beyond any field's range; checked before the step so that the
+    // value can never wrap.
+    constexpr unsigned long long kLimit = 1ull << 62;
+    if (value > (kLimit - unsigned(digit)) / unsigned(base)) return false;
     value = value * unsigned(base) + unsigned(digit);
-    if (value > (1ull << 62)) return false;  // far beyond any field's range
   }
   long long v = negative ? -(long long)value : (long long)value;
   if (v < lo || v > hi) return false;
@@ -257,6 +267,41 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std:
     lastTime = ev.timeMs;
     events->push_back(std::move(ev));
   }
+  return true;
+}
+
+bool ReadScriptFile(const std::string& path, std::string* text, std::string* error) {
+  text->clear();
+  error->clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    *error = "cannot read the script " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  // A folder opens, and reads as nothing on some systems: an empty script
+  // that would never end the run.
+  struct stat st;
+  const bool statted = ::fstat(fd, &st) == 0;
+  if (!statted || S_ISDIR(st.st_mode)) {
+    *error = "cannot read the script " + path + ": " + (statted ? "it is a folder" : std::strerror(errno));
+    ::close(fd);
+    return false;
+  }
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) {
+      text->append(buf, size_t(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      *error = "cannot read the script " + path + ": " + std::strerror(errno);
+      text->clear();
+      ::close(fd);
+      return false;
+    }
+  }
+  ::close(fd);
   return true;
 }
 

@@ -2,6 +2,7 @@
 //   at <ms> <event> ...
 // parsed into a list of events that the headless video plays back as clock
 // time passes. Parsing is pure, so the format can be tested on its own.
+// Numbers out of a field's range, however long, are refused, never wrapped.
 #pragma once
 
 #include <cstdint>
@@ -45,5 +46,10 @@ constexpr int kScriptMaxAxes = 6;
 // decreasing) and returns true; otherwise returns false with `error` naming
 // the line ("script line 3: ...").
 bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std::string* error);
+
+// Reads the script file `path` (QUELFIRE_SCRIPT) whole into `text`. False,
+// with `error` saying why ("cannot read the script PATH: ..."), when it cannot
+// be opened or read or is a folder. A pipe is read to its end.
+bool ReadScriptFile(const std::string& path, std::string* text, std::string* error);
 
 }  // namespace plat

@@ -11,6 +11,11 @@
 // shows the emulated screen of the mode's size scaled to fit with black bars
 // (screenmap.h); the view's place and size are then emulated screen pixels of
 // that screen, and mouse positions are mapped back into it.
+//
+// The display's refresh (WaitRefresh) is SDL's vsync where the renderer has
+// it, else the next 1/60 s of the clock. A present uploads the picture into
+// one streaming texture straight from the caller's pixels; the menu bar is
+// drawn again only when it has changed.
 #include <SDL.h>
 
 #include <algorithm>
@@ -158,6 +163,7 @@ class SdlVideo final : public Video {
     if (!track_) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
   }
   void Present(const uint16_t* pixels, int width, int height, int pitch) override;
+  void WaitRefresh() override;
   void ScreenSize(int* width, int* height) override;
   void SetDisplayMode(int width, int height) override;
   int MenuPopupAt(HMENU bar, int x, int y) override {
@@ -213,7 +219,25 @@ class SdlVideo final : public Video {
   StreamTexture picture_, bar_, popup_;
   bool hasPicture_ = false;
   std::vector<uint32_t> barPixels_, popupPixels_;
+  uint64_t barKey_ = 0;  // what bar_ shows (BarKey), 0 when nothing
+  bool vsync_ = false;   // the renderer's present waits for the display's refresh
+  uint64_t lastRefresh_ = 0;  // clock time the last WaitRefresh returned
 };
+
+// What the bar looks like: its entries, the one open and its width.
+uint64_t BarKey(HMENU bar, int width, int open) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x100000001b3ull; };
+  mix(uint64_t(reinterpret_cast<uintptr_t>(bar)));
+  mix(uint64_t(uint32_t(width)));
+  mix(uint64_t(uint32_t(open)));
+  for (const HMENU__::Item& item : bar->items) {
+    for (unsigned char c : item.text) mix(c);
+    mix(item.flags);
+    mix(item.id);
+  }
+  return h | 1;  // never 0
+}
 
 void SdlVideo::OpenWindow(const WindowView& view) {
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (view.decorated ? 0 : SDL_WINDOW_BORDERLESS);
@@ -224,9 +248,13 @@ void SdlVideo::OpenWindow(const WindowView& view) {
     return;
   }
   windowId_ = SDL_GetWindowID(window_.get());
-  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
+  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
   if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
   if (!renderer_) std::fprintf(stderr, "quelfire: cannot draw in the window: %s\n", SDL_GetError());
+  SDL_RendererInfo info;
+  vsync_ = renderer_ && SDL_GetRendererInfo(renderer_.get(), &info) == 0 &&
+           (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   gWindow = window_.get();
   shown_ = minimized_ = mouseKnown_ = hasPicture_ = false;
   view_ = view;
@@ -236,6 +264,7 @@ void SdlVideo::OpenWindow(const WindowView& view) {
 void SdlVideo::CloseWindow() {
   popup_ = StreamTexture{};
   bar_ = StreamTexture{};
+  barKey_ = 0;
   picture_ = StreamTexture{};
   renderer_.reset();
   window_.reset();
@@ -486,12 +515,17 @@ int SdlVideo::WindowWidth() const {
 void SdlVideo::DrawBar(int barWidth) {
   HMENU bar = Bar();
   if (!bar || barWidth <= 0) return;
+  SDL_Texture* old = bar_.texture.get();
   SDL_Texture* tex = bar_.Ensure(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, barWidth, kMenuBarHeight);
   if (!tex) return;
-  barPixels_.assign(size_t(barWidth) * kMenuBarHeight, kMenuFace);
-  PixelBuffer buf{barPixels_.data(), barWidth, kMenuBarHeight, barWidth};
-  plat::DrawBar(buf, bar, track_ && !track_->done ? track_->open : -1);
-  SDL_UpdateTexture(tex, nullptr, barPixels_.data(), barWidth * int(sizeof(uint32_t)));
+  const int open = track_ && !track_->done ? track_->open : -1;
+  const uint64_t key = BarKey(bar, barWidth, open);
+  if (tex != old || key != barKey_) {
+    barPixels_.assign(size_t(barWidth) * kMenuBarHeight, kMenuFace);
+    PixelBuffer buf{barPixels_.data(), barWidth, kMenuBarHeight, barWidth};
+    plat::DrawBar(buf, bar, open);
+    barKey_ = SDL_UpdateTexture(tex, nullptr, barPixels_.data(), barWidth * int(sizeof(uint32_t))) == 0 ? key : 0;
+  }
   SDL_Rect dst = ToOutput(0, 0, barWidth, kMenuBarHeight);
   SDL_RenderCopy(renderer_.get(), tex, nullptr, &dst);
 }
@@ -512,7 +546,9 @@ void SdlVideo::DrawPopup() {
 }
 
 void SdlVideo::Redraw() {
-  if (!renderer_ || !shown_) return;
+  // A minimised window shows nothing (and a present that waits for the
+  // refresh could wait long for a window nobody sees).
+  if (!renderer_ || !shown_ || minimized_) return;
   SDL_Renderer* r = renderer_.get();
   int outW = 0, outH = 0;
   if (SDL_GetRendererOutputSize(r, &outW, &outH) != 0) return;
@@ -547,6 +583,22 @@ void SdlVideo::Present(const uint16_t* pixels, int width, int height, int pitch)
   if (SDL_UpdateTexture(tex, nullptr, pixels, pitch * int(sizeof(uint16_t))) != 0) return;
   hasPicture_ = true;
   Redraw();
+}
+
+void SdlVideo::WaitRefresh() {
+  Clock& clock = GetClock();
+  const uint64_t now = clock.NowMs();
+  // With vsync the present that follows waits for the refresh itself. The
+  // clock is waited on only where presents would come sooner than half a
+  // refresh apart: nothing is shown, or the driver's vsync does not wait.
+  constexpr uint64_t kHalfRefreshMs = 1000 / kRefreshHz / 2;
+  if (vsync_ && !clock.IsVirtual() && now >= lastRefresh_ + kHalfRefreshMs) {
+    lastRefresh_ = now;
+    return;
+  }
+  const uint64_t next = NextRefreshMs(now);
+  clock.AdvanceTo(next);
+  lastRefresh_ = next;
 }
 
 void SdlVideo::ScreenSize(int* width, int* height) {

@@ -1,6 +1,6 @@
 // The colour-space tables: the start-up matrix, the conversions both ways,
 // clamping, installing a movie's matrix and the byte swap of its record.
-#include "media/colorspace.h"
+#include "display/colorspace.h"
 
 #include <gtest/gtest.h>
 

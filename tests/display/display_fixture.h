@@ -2,7 +2,8 @@
 // layer (5:6:5 surfaces, or 5:5:5 on request), an engine heap for the frame
 // pictures, and the game window as the shell creates it, with the shell's
 // window procedure. The DirectDraw object and surfaces are released and the
-// window destroyed afterwards.
+// window destroyed afterwards. No start-up mode callback is set: a test that
+// opens the display sets its own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@
 
 #include "display/display.h"
 #include "engine/heap.h"
-#include "engine/shell/shell.h"
+#include "shell/shell.h"
 #include "platform/platform.h"
 #include "support/platform_fixture.h"
 
@@ -42,6 +43,7 @@ class DisplayTest : public ::testing::Test {
     heap_.assign(kHeapSize + 8, 0);
     GlobalMemoryInit(Aligned(), kHeapSize);
     nShowDevelopLogo = 0;
+    pDefaultModeCallback = nullptr;
 
     WNDCLASS wc{};
     wc.lpfnWndProc = AppWndProc;
@@ -57,7 +59,6 @@ class DisplayTest : public ::testing::Test {
 
   void Finish() {
     if (!platform_) return;
-    lpDrawBuffer = nullptr;
     ViewportClose();
     if (hwndApp) DestroyWindow(hwndApp);
     hwndApp = nullptr;

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "display/frame.h"
 #include "display/ptranslate.h"
 #include "display_fixture.h"
+#include "engine/winutils.h"
 #include "platform/platform.h"
 
 namespace {
@@ -483,7 +485,7 @@ TEST_F(DisplayTest, RepaintShowsTheLastPresentedBuffer) {
   FillSurface(lpVidBuffer[1], 0x1234);
   DDRePaintScreen();
   EXPECT_EQ(plat::GetDDStats().blits, before + 1);
-  EXPECT_EQ(lpDrawBuffer, lpVidBuffer[1]);
+  EXPECT_EQ(lpDrawBuffer, nullptr);  // the shown buffer is not made the draw buffer
   std::vector<uint16_t> shown;
   int w = 0, h = 0;
   ASSERT_TRUE(plat::LastPresentedPicture(&shown, &w, &h));
@@ -517,7 +519,6 @@ TEST_F(DisplayTest, RepaintAtTheGameSizeGoesToTheBackBuffer) {
   bValidFrame = 1;
   FillSurface(lpVidBuffer[0], 0x0ABC);
   DDRePaintScreen();
-  EXPECT_EQ(lpDrawBuffer, lpVidBuffer[0]);
   EXPECT_EQ(FirstPixel(lpBackBuffer), 0x0ABC);
   EXPECT_EQ(FirstPixel(lpFrontBuffer), 0);  // shown after the next flip
 }
@@ -528,27 +529,153 @@ TEST_F(DisplayTest, VidToSysCopyKeepsTheLastFrameInBothSystemBuffers) {
   nCurBuffer = 0;
   FillSurface(lpVidBuffer[1], 0x0ABC);
   VidToSysCopy();
-  EXPECT_EQ(lpDrawBuffer, lpVidBuffer[1]);
+  EXPECT_EQ(lpDrawBuffer, nullptr);
   EXPECT_EQ(FirstPixel(lpSysBuffer[0]), 0x0ABC);
   EXPECT_EQ(FirstPixel(lpSysBuffer[1]), 0x0ABC);
 }
 
+// -------------------------------------- the draw buffer after its surfaces
+
+// The buffer presented last is read by a repaint and by the copy into the
+// system pair, and a frame whose vertical-blank wait fails goes unpresented.
+// None of them may leave it as the draw buffer: a mode set releases every
+// surface, and the next message box would unlock the released one.
+TEST_F(DisplayTest, NoDrawBufferOutlivesItsSurfaces) {
+  struct Step {
+    const char* what;
+    void (*run)();
+  };
+  const Step before[] = {
+      {"a repaint", [] { DDRePaintScreen(); }},
+      {"a copy into the system pair", [] { VidToSysCopy(); }},
+      {"a frame whose vertical-blank wait fails",
+       [] {
+         plat::DDFaults f;
+         f.waitForVerticalBlank = {DDERR_GENERIC, 1};
+         plat::SetDDFaults(f);
+         nViewportFlags |= VPF_WAITVBL;
+         ProcessScreenStart();
+         ProcessScreenFinish();
+         plat::SetDDFaults(plat::DDFaults{});
+       }},
+  };
+  struct After {
+    const char* what;
+    void (*run)();
+    const char* box;
+  };
+  const After after[] = {
+      {"a mode set whose off-screen pairs fail",
+       [] {
+         plat::DDFaults f;
+         f.failSurfaceCaps = DDSCAPS_OFFSCREENPLAIN;
+         plat::SetDDFaults(f);
+         EXPECT_FALSE(DDSetMode(0, 320, 240, 16));
+       },
+       "Fatal Error no VIDEO or SYSTEM Buffers Allocated"},
+      {"a switch to full screen and a warning",
+       [] {
+         EXPECT_TRUE(DDSwitchFullScreen());
+         WarningBox(hwndApp, "after the switch");
+       },
+       "after the switch"},
+  };
+  for (const Step& b : before) {
+    for (const After& a : after) {
+      SCOPED_TRACE(std::string(b.what) + ", then " + a.what);
+      Start();
+      ASSERT_TRUE(DDOpen());
+      ASSERT_TRUE(DDSetMode(0, 320, 240, 16));
+      bValidFrame = 1;
+      b.run();
+      EXPECT_EQ(lpDrawBuffer, nullptr);
+      a.run();
+      EXPECT_EQ(lpDrawBuffer, nullptr);
+      auto boxes = Boxes();
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, a.box);
+    }
+  }
+}
+
+// A failed unlock leaves the surface counted as locked. The next frame's
+// draw buffer is another surface (and after a mode set the old one is gone):
+// it is locked itself and receives the picture.
+TEST_F(DisplayTest, ALockLeftByAFailedUnlockServesNoOtherSurface) {
+  for (bool modeSet : {false, true}) {
+    SCOPED_TRACE(modeSet ? "a mode set between the frames" : "the next frame");
+    Start();
+    ASSERT_TRUE(DDOpen());
+    ASSERT_TRUE(DDSetMode(0, 320, 240, 16));
+    PTranslate[0x1234] = 0x5678;
+    auto paint = [] {
+      for (FramePixel* p : {lpPreTransBuffer1, lpPreTransBuffer2}) std::fill(p, p + kFrameWidth * kFrameHeight, 0x1234);
+    };
+    paint();
+    plat::DDFaults f;
+    f.unlock = {DDERR_GENERIC, 1};
+    plat::SetDDFaults(f);
+    ProcessScreenStart();
+    ProcessScreenFinish();
+    EXPECT_TRUE(nViewportFlags & VPF_LOCKED);
+    auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Surface is could not be un-locked.");
+    plat::SetDDFaults(plat::DDFaults{});
+    if (modeSet) {
+      ASSERT_TRUE(DDSwitchFullScreen());
+      paint();
+    }
+
+    LPDIRECTDRAWSURFACE next = DDGetDrawBuffer(nCurBuffer);
+    ProcessScreenStart();
+    ASSERT_EQ(lpDrawBuffer, next);
+    ProcessScreenFinish();
+    EXPECT_FALSE(nViewportFlags & VPF_LOCKED);
+    EXPECT_EQ(FirstPixel(next), 0x5678);
+    EXPECT_TRUE(Boxes().empty());
+  }
+}
+
 // ------------------------------------------------------------- start-up
 
-TEST_F(DisplayTest, OpenSetsTheStartModeAndBuildsThePixelTable) {
+int modeCallbacks = 0;
+void StartInFullScreen() {
+  ++modeCallbacks;
+  DDSetMode(1, 640, 480, 16);
+}
+
+TEST_F(DisplayTest, OpenSetsTheCallbacksModeAndBuildsThePixelTable) {
+  pDefaultModeCallback = StartInFullScreen;
   ASSERT_TRUE(ViewportOpen(0, 3000));
+  EXPECT_EQ(modeCallbacks, 1);
   EXPECT_NE(lpdd, nullptr);
-  EXPECT_EQ(nFullScreen, 0);  // the start-up mode of this build: a game-sized window
+  EXPECT_EQ(nFullScreen, 1);
+  EXPECT_EQ(nOutScrnWid, 640);
   EXPECT_NE(PrimPool, nullptr);
   EXPECT_EQ(CurPrim, PrimPool);
   EXPECT_EQ(nPrimPoolRecords, 3000);
   EXPECT_EQ(PTranslate[0x7FFF], 0xFFFFu);
   EXPECT_TRUE(Boxes().empty());
+  // The message boxes now release the draw buffer.
+  ASSERT_NE(pBoxDrawSurface, nullptr);
+  lpDrawBuffer = lpSysBuffer[1];
+  EXPECT_EQ(pBoxDrawSurface(), lpSysBuffer[1]);
   ViewportClose();
+  EXPECT_EQ(pBoxDrawSurface, nullptr);
+  EXPECT_EQ(lpDrawBuffer, nullptr);
   EXPECT_EQ(lpdd, nullptr);
   EXPECT_EQ(lpFrontBuffer, nullptr);
   EXPECT_EQ(PrimPool, nullptr);
   EXPECT_EQ(lpPreTransBuffer1, nullptr);
+}
+
+TEST_F(DisplayTest, OpenWithoutAModeCallbackSetsNoModeAndStops) {
+  EXPECT_FALSE(ViewportOpen(0, 3000));
+  EXPECT_NE(lpdd, nullptr);
+  EXPECT_EQ(lpFrontBuffer, nullptr);
+  EXPECT_EQ(PrimPool, nullptr);
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(DisplayTest, OpenStopsAfterADisplayFailure) {
@@ -581,6 +708,7 @@ TEST_F(DisplayTest, OpenStopsAfterADisplayFailure) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Start(c.script);
+    pDefaultModeCallback = [] { DDSetMode(0, 320, 240, 16); };
     plat::SetDDFaults(c.faults);
     EXPECT_FALSE(ViewportOpen(0, 3000));
     EXPECT_EQ(hwndApp, nullptr);

@@ -1,6 +1,7 @@
 // The frame pipeline: the primitive pool and ordering tables, the drawing
 // pass of a viewport (order, fill, clip, dispatch by kind), and the frame
-// finish (the not-presented rule, conversion and the picture swap).
+// finish (the not-presented rule, conversion and the picture swap). The
+// movie player's answers come through the pipeline's hooks.
 #include "display/frame.h"
 
 #include <gtest/gtest.h>
@@ -15,22 +16,21 @@
 #include "display/ptranslate.h"
 #include "display/viewport.h"
 #include "engine/kernel_fixture.h"
-#include "framework/movieglue.h"
-#include "media/nmp.h"
 #include "support/platform_fixture.h"
 
-// The movie player's answers, given by each test (these definitions take the
-// place of the player's, see CMakeLists.txt).
+namespace {
+
+// The movie player's and the movie glue's answers, given by each test.
 namespace movie {
 BOOL playing = FALSE;
 BOOL paused = FALSE;
+BOOL done = TRUE;
 int merges = 0;
+BOOL IsPlaying(void) { return playing; }
+BOOL IsPaused(void) { return paused; }
+BOOL IsDone(void) { return done; }
+void Merge(FramePixel*, void*, int, const uint32_t*, int) { ++merges; }
 }  // namespace movie
-BOOL NMPIsMoviePlaying(void) { return movie::playing; }
-BOOL NMPIsPaused(void) { return movie::paused; }
-void NMPMerge(FramePixel*, void*, int, const uint32_t*, int) { ++movie::merges; }
-
-namespace {
 
 std::vector<std::string> drawn;
 
@@ -53,8 +53,12 @@ class FrameTest : public KernelTest {
     KernelTest::SetUp();
     drawn.clear();
     movie::playing = movie::paused = FALSE;
+    movie::done = TRUE;
     movie::merges = 0;
-    bMovieDonePlaying = 1;
+    pNMPIsMoviePlaying = movie::IsPlaying;
+    pNMPIsPaused = movie::IsPaused;
+    pMovieDonePlaying = movie::IsDone;
+    pNMPMerge = movie::Merge;
     picture_.assign(kFrameWidth * kFrameHeight, 0x1234);
     output = lpPreTransBuffer = picture_.data();
     rectScrn = RECT{0, 0, 320, 240};
@@ -283,7 +287,7 @@ TEST_F(FrameTest, TheFillFollowsTheFlagsAndTheMovie) {
     picture_.assign(picture_.size(), kUntouched);
     movie::playing = c.movie != kNone;
     movie::paused = c.movie == kDonePaused || c.movie == kPaused;
-    bMovieDonePlaying = (c.movie == kNone || c.movie == kDoneRunning || c.movie == kDonePaused) ? 1 : 0;
+    movie::done = c.movie == kNone || c.movie == kDoneRunning || c.movie == kDonePaused;
     vp_->flags = 0;
     SetViewportBackColour(vp_, VPColour{31, 125, 31}, c.flags);
     ProcessViewport(vp_);
@@ -311,6 +315,40 @@ TEST_F(FrameTest, ARectangleBeyondThePictureIsFilledAndClippedInsideIt) {
   EXPECT_EQ(exact.front(), 0x7C00);
   EXPECT_EQ(exact.back(), 0x7C00);
   EXPECT_EQ(drawn, (std::vector<std::string>{"m"}));
+}
+
+// A viewport smaller than the picture: lines are cut at its last column and
+// row (the clip rectangle less one), whatever comes before them in the pass.
+TEST_F(FrameTest, LinesAreCutAtTheLastColumnAndRowOfAViewport) {
+  const RECT r{10, 20, 110, 120};  // last column 109, last row 119
+  SetViewportRect(vp_, &r);
+  struct Case {
+    PrimLineBody line;  // relative to the viewport, moved by (10, 20)
+    int x, y, dx, dy, n;  // the pixels expected: n from (x, y), in steps (dx, dy)
+  };
+  const Case cases[] = {
+      {{0, 0, 50, 150, 50}, 10, 70, 1, 0, 100},      // through the right side
+      {{0, -20, 60, 99, 60}, 10, 80, 1, 0, 100},     // ending on the last column
+      {{0, 100, 65, 130, 65}, 0, 0, 0, 0, 0},        // starting one past it
+      {{0, 50, 0, 50, 150}, 60, 20, 0, 1, 100},      // through the bottom
+      {{0, 70, -5, 70, 99}, 80, 20, 0, 1, 100},      // ending on the last row
+      {{0, 80, 100, 80, 130}, 0, 0, 0, 0, 0},        // starting one below it
+      {{0, 90, 90, 120, 120}, 100, 110, 1, 1, 10},   // through the corner
+  };
+  std::vector<FramePixel> expected = picture_;
+  for (const Case& c : cases) {
+    Prim* p = AllocPrim(vp_, 0, PRIM_LINE);
+    p->red = 255;
+    p->green = p->blue = 0;
+    p->line = c.line;
+    for (int i = 0; i < c.n; ++i) expected[(c.y + i * c.dy) * kFrameWidth + c.x + i * c.dx] = 0x001F;
+  }
+  ProcessViewport(vp_);
+  for (int y = 0; y < kFrameHeight; ++y) {
+    for (int x = 0; x < kFrameWidth; ++x) {
+      ASSERT_EQ(At(x, y), expected[y * kFrameWidth + x]) << x << "," << y;
+    }
+  }
 }
 
 // ------------------------------------------------------------ frame finish
@@ -520,6 +558,28 @@ TEST_F(FrameFinishTest, APlayingMovieThatHasNotAdvancedHoldsThePicture) {
   }
 }
 
+// Until the program sets the hooks there is no movie: the see-through fill
+// applies, a repeated movie frame number holds nothing back, and the picture
+// is converted through the table, not merged.
+TEST_F(FrameFinishTest, WithoutTheMovieHooksThereIsNoMovie) {
+  movie::playing = movie::paused = TRUE;
+  movie::done = FALSE;
+  pNMPIsMoviePlaying = nullptr;
+  pNMPIsPaused = nullptr;
+  pMovieDonePlaying = nullptr;
+  pNMPMerge = nullptr;
+  vp_->flags = VIEWPORT_FILL_TRANSPARENT | VIEWPORT_FILL_BACKCOLOUR;
+  ProcessViewport(vp_);
+  EXPECT_EQ(pair_[0][0], PIXEL_TRANSPARENT);
+
+  PTranslate[PIXEL_TRANSPARENT] = 0x0801;
+  lastframe = thisframe = 5;
+  RunFrame();
+  EXPECT_EQ(bValidFrame, 1);
+  EXPECT_EQ(sys0_.Pixel(0, 0), 0x0801);
+  EXPECT_EQ(movie::merges, 0);
+}
+
 TEST_F(FrameFinishTest, TheBlitFollowsTheMode) {
   struct Case {
     int full, lowRes;
@@ -570,7 +630,7 @@ TEST_F(FrameFinishTest, AFailedVerticalBlankWaitSkipsThePresentation) {
     EXPECT_EQ(nCurBuffer, 0);
     EXPECT_EQ(bValidFrame, 0);
     EXPECT_EQ(output, lpPreTransBuffer1);
-    EXPECT_EQ(lpDrawBuffer, &sys0_);  // until the next frame start
+    EXPECT_EQ(lpDrawBuffer, nullptr);  // given up with the frame
   }
   // Once unsupported it is not asked again.
   Reset();

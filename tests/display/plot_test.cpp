@@ -450,6 +450,56 @@ TEST_F(PlotTest, TexturedQuadRowsRunFromTheRightEdgeBack) {
   EXPECT_TRUE(picture_ == unclipped);
 }
 
+// The two rules for a polygon whose edges end on different rows, on
+// triangles with the top vertex 0 at (20, 10) and vertex step +1 (the left
+// edge runs to vertex 1, the right edge to vertex 2). The gradient is taken
+// at the row of the higher of the two next vertices, N, against the other
+// edge's x (integer part), u and v stepped down to that row. Each exact
+// quotient lies half a unit from an integer, so the rounding of the edges'
+// reciprocal steps (a unit or so per row) cannot move the truncated result.
+TEST_F(PlotTest, TexturedGradientsWhenOneEdgeEndsHigher) {
+  struct Case {
+    const char* what;
+    PrimVertex v[3];
+    PrimUV uv[3];
+    int32_t ugrad, vgrad;
+  };
+  const Case cases[] = {
+      // Right higher: N = (40, 14). The left edge to (11, 18) is at x 15.5
+      // on row 14 (xL 15) with u 4.0, v 0. du/dx = (56.0002 - 4.0) / (40 -
+      // 15 + 1) = 2.0 + 13/26; dv/dx = (-26.0002 - 0) / 26, truncated toward
+      // zero to -1.0.
+      {"right edge ends higher",
+       {{20, 10}, {11, 18}, {40, 14}},
+       {{0, 0}, {8 * F, 0}, {56 * F + 13, -26 * F - 13}},
+       2 * F,
+       -F},
+      // Left higher: N = (5, 14). The right edge to (29, 18) is at x 24.5 on
+      // row 14 (xR 24) with u 4.0, v 0. du/dx = (4.0 - 24.0002) / (24 - 5 +
+      // 1) = -1.0 - 10/20 (-1.0 truncated); dv/dx = (0 + 60.0002) / 20 = 3.0
+      // + 10/20.
+      {"left edge ends higher",
+       {{20, 10}, {5, 14}, {29, 18}},
+       {{0, 0}, {24 * F + 10, -60 * F - 10}, {8 * F, 0}},
+       -F,
+       3 * F},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Prim p{};
+    p.kind = PRIM_POLYT;
+    p.polyt.step = 1;
+    p.polyt.count = 3;
+    for (int i = 0; i < 3; ++i) {
+      p.polyt.v[i] = c.v[i];
+      p.polyt.uv[i] = c.uv[i];
+    }
+    ProcessPolyTT(&p);
+    EXPECT_EQ(p.polyt.ugrad, c.ugrad);
+    EXPECT_EQ(p.polyt.vgrad, c.vgrad);
+  }
+}
+
 TEST_F(PlotTest, TexturedPolygonsWithHostileRecordsStayInside) {
   for (auto [page, clut] : {std::pair<int, int16_t>{40, kIdentity}, {-1, kIdentity}, {2, 999}, {2, -1}}) {
     Prim p = TexturedQuad(page, clut);

@@ -4,12 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "display/colorspace.h"
 #include "display/display.h"
 #include "display_fixture.h"
-#include "media/colorspace.h"
 #include "platform/platform.h"
 
 namespace {
@@ -67,6 +68,31 @@ TEST_F(PTranslateTest, RGB555Display) {
       {0x8210, 0x0401},
       {0x8000, 0x0401},
   });
+}
+
+// Every RGB entry against a packer of its own: each 5-bit component taken to
+// 8 bits and then to its field, both to the nearest (no half ever occurs).
+TEST_F(PTranslateTest, TheWholeRGBHalfMatchesAnIndependentPacker) {
+  struct Layout {
+    bool pixels555;
+    int redShift, greenShift, greenBits;
+  };
+  for (const Layout& l : {Layout{false, 11, 5, 6}, Layout{true, 10, 5, 5}}) {
+    SCOPED_TRACE(l.pixels555 ? "5:5:5" : "5:6:5");
+    Build(l.pixels555);
+    auto field = [](int k5, int bits) {
+      const double v8 = std::floor(k5 * 255.0 / 31.0 + 0.5);
+      return uint32_t(std::floor(v8 * ((1 << bits) - 1) / 255.0 + 0.5));
+    };
+    int wrong = 0;
+    for (uint32_t i = 0; i < 0x8000; i++) {
+      const uint32_t want = field(i & 31, 5) << l.redShift | field((i >> 5) & 31, l.greenBits) << l.greenShift |
+                            field((i >> 10) & 31, 5);
+      if (PTranslate[i] != want && ++wrong <= 5)
+        ADD_FAILURE() << std::hex << "FramePixel 0x" << i << ": 0x" << PTranslate[i] << ", not 0x" << want;
+    }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 TEST(PTranslate, ComponentExpansion) {

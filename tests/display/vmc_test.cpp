@@ -158,7 +158,8 @@ TEST_F(Files, DamagedVmcFilesStopOrClipInsideTextureMemory) {
       {"cut in a row", Cat({good, Words({0, 1, 4, 2}), Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}),
        {g1, g2, {256, 1}, {257, 2}, {258, 3}, {259, 4}, {260, 5}, {261, 6}, {262, 7}, {263, 8}, {512, 9}, {513, 10}}},
       {"negative height", Cat({Words({0, 0, 1, -5}), Bytes{1, 2}, good, end}), {}},
-      {"zero width", Cat({Words({0, 0, 0, 3}), good, end}), {}},
+      // Not damaged: three rows of 0 bytes, and the load goes on.
+      {"zero width", Cat({Words({0, 0, 0, 3}), good, end}), {g1, g2}},
       {"negative width", Cat({Words({0, 0, -2, 1}), Bytes{1, 2, 3, 4}, good, end}), {}},
       {"x before memory", Cat({Words({-1, 0, 1, 1}), Bytes{1, 2}, good, end}), {g1, g2}},
       {"x past memory", Cat({Words({2048, 0, 1, 1}), Bytes{1, 2}, good, end}), {g1, g2}},

@@ -187,7 +187,8 @@ TEST_F(EventsTest, ParameterReachesEveryProcedureOfAParamWalk) {
 
 TEST_F(EventsTest, ListNumbersOutOfRangeAreIgnored) {
   uint64_t before = FreeTotal();
-  for (unsigned list : {64u, 0xFFFFu, 0x10000u, 0xFFFFFFFFu}) {
+  // Taken as unsigned 16-bit numbers: 0xFFFF and 0xFFFFFFFF are list 65535.
+  for (unsigned list : {64u, 0xFFFFu, 0x1FFFFu, 0xFFFFFFFFu}) {
     EXPECT_EQ(Add(list, "x", 0), nullptr) << list;
     ProcessEvents(list);
     ProcessEventsParam(list, 1);
@@ -198,6 +199,39 @@ TEST_F(EventsTest, ListNumbersOutOfRangeAreIgnored) {
   DeleteIEvent(nullptr);
   EXPECT_TRUE(ran.empty());
   for (int list = 0; list < EVLIST_COUNT; ++list) EXPECT_TRUE(LinkedListEmpty(&RootEvents[list]));
+}
+
+TEST_F(EventsTest, ListNumbersAreTakenModulo65536) {
+  static std::vector<intptr_t> drained;
+  drained.clear();
+  ITask* owner = MakeTask("O");
+  ASSERT_NE(Add(0x10000u, "list 0", 0), nullptr);
+  ASSERT_NE(Add(0x10005u, "list 5", 0), nullptr);
+  EXPECT_FALSE(LinkedListEmpty(&RootEvents[0]));
+  EXPECT_FALSE(LinkedListEmpty(&RootEvents[5]));
+  ProcessEvents(5);
+  EXPECT_THAT(ran, ElementsAre("list 5"));
+  // List 0 by another number is still the system list: its messages drain.
+  ran.clear();
+  PostIMessage(owner, IMSG_USER, 1, 0);
+  taskHook = [](ITask*, int msg, intptr_t p1, intptr_t) {
+    if (msg == IMSG_USER) drained.push_back(p1);
+    return kPassOn;
+  };
+  ProcessEvents(0x20000u);
+  taskHook = nullptr;
+  EXPECT_THAT(ran, ElementsAre("list 0"));
+  EXPECT_THAT(drained, ElementsAre(1));
+  ran.clear();
+  EXPECT_EQ(EnumIEvent(
+                0x10005u,
+                [](IEvent* e, intptr_t) {
+                  ::Run(e->user, 0);
+                  return 1;
+                },
+                0),
+            0);
+  EXPECT_THAT(ran, ElementsAre("list 5"));
 }
 
 TEST_F(EventsTest, WalksNestDeepestToTheStackDepthAndNoFurther) {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/shell/shell.h"
+#include "shell/shell.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "support/platform_fixture.h"
@@ -192,6 +192,7 @@ TEST_F(Disc, AMissingFileIsShownWithTheDataDriveAndEndsTheProgram) {
   EXPECT_EQ(boxes[0].text, "File not found - 'F:\\QUELFIRE\\ART\\GFX\\GFX.RBH'");
   EXPECT_EQ(boxes[0].caption, "Error");
   EXPECT_FALSE(IsWindow(hwndApp));
+  EXPECT_EQ(nAppExitCode, 1);  // the program ends with a failure
 
   // A path too long for the 256-byte buffer is refused, not cut.
   std::string longPath = "E:\\" + std::string(300, 'A');

@@ -1,7 +1,8 @@
 // The whole program, started headless as a player would start it: it ends by
-// itself on a scripted close, repeats its frames exactly under the virtual
-// clock, plays a movie found on the data drive, and a second start hands
-// over to the first and ends with 0.
+// itself on a scripted close, presents a frame at each refresh of the display
+// and repeats its frames exactly under the virtual clock, ends with a failure
+// when its frames file cannot be written, plays a movie found on the data
+// drive, and a second start hands over to the first and ends with 0.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -19,13 +20,21 @@
 #include <set>
 #include <vector>
 
-#include "tools/nmmaudio.h"
-#include "tools/nmmvideo.h"
-#include "tools/nmmwriter.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The sample disc of this build: the start-up checks pass on it, so the
+// program runs until its script closes it.
+const std::string kOnTheDisc = std::string("QUELFIRE_CD=") + QUELFIRE_DISC;
+
+// Refresh k of the display falls at k x 1000 / 60 ms, taken to the
+// millisecond above.
+bool AtARefresh(uint64_t ms) {
+  const uint64_t k = ms * 60 / 1000;
+  return (k * 1000 + 59) / 60 == ms;
+}
 
 class ProgramTest : public ::testing::Test {
  protected:
@@ -47,8 +56,9 @@ class ProgramTest : public ::testing::Test {
     return ss.str();
   }
 
-  // Starts the program with `env` added to a clean headless environment.
-  pid_t Spawn(const std::vector<std::string>& env) {
+  // Starts the program with `env` added to a clean headless environment; its
+  // standard error goes to the file `errors` (none: discarded).
+  pid_t Spawn(const std::vector<std::string>& env, const std::string& errors = "") {
     pid_t pid = fork();
     if (pid == 0) {
       setenv("QUELFIRE_HEADLESS", "1", 1);
@@ -56,8 +66,8 @@ class ProgramTest : public ::testing::Test {
       setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
       unsetenv("QUELFIRE_CLOCK");
       for (const std::string& e : env) putenv(strdup(e.c_str()));
-      int null = open("/dev/null", 1);
-      dup2(null, 2);
+      int err = errors.empty() ? open("/dev/null", O_WRONLY) : open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(err, 2);
       execl(QUELFIRE_BINARY, QUELFIRE_BINARY, nullptr);
       _exit(127);
     }
@@ -78,7 +88,23 @@ class ProgramTest : public ::testing::Test {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  int Run(const std::vector<std::string>& env, int seconds = 60) { return Wait(Spawn(env), seconds); }
+  int Run(const std::vector<std::string>& env, int seconds = 60, const std::string& errors = "") {
+    return Wait(Spawn(env, errors), seconds);
+  }
+
+  // The frames file's lines as (milliseconds, hash).
+  static std::vector<std::pair<uint64_t, std::string>> Frames(const std::string& text) {
+    std::vector<std::pair<uint64_t, std::string>> frames;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+      const size_t space = line.find(' ');
+      EXPECT_EQ(line.size(), space + 17) << line;  // "<ms> <16 hex digits>"
+      if (space == std::string::npos) continue;
+      frames.emplace_back(std::stoull(line.substr(0, space)), line.substr(space + 1));
+    }
+    return frames;
+  }
 
   std::string dir_;
 };
@@ -86,58 +112,76 @@ class ProgramTest : public ::testing::Test {
 TEST_F(ProgramTest, AScriptedCloseEndsTheProgramWithZeroAndItsFramesRepeat) {
   std::string script = Write("script", "# close the window after three seconds\nat 3000 close\n");
   std::string frames1 = dir_ + "/frames1", frames2 = dir_ + "/frames2";
-  ASSERT_EQ(Run({"QUELFIRE_SCRIPT=" + script, "QUELFIRE_FRAMES=" + frames1}), 0);
-  ASSERT_EQ(Run({"QUELFIRE_SCRIPT=" + script, "QUELFIRE_FRAMES=" + frames2}), 0);
+  ASSERT_EQ(Run({"QUELFIRE_SCRIPT=" + script, "QUELFIRE_FRAMES=" + frames1, kOnTheDisc}), 0);
+  ASSERT_EQ(Run({"QUELFIRE_SCRIPT=" + script, "QUELFIRE_FRAMES=" + frames2, kOnTheDisc}), 0);
 
   std::string a = Read(frames1);
   EXPECT_EQ(a, Read(frames2));
-  // One frame per idle millisecond until the close at 3000 ms.
-  std::istringstream lines(a);
-  std::string line, last;
-  int count = 0;
-  while (std::getline(lines, line)) {
-    ASSERT_EQ(line.size(), line.find(' ') + 17) << line;  // "<ms> <16 hex digits>"
-    last = line;
-    count++;
+  // Each frame is shown at a refresh of the display (60 a second), at most
+  // one per refresh, until the close at 3000 ms.
+  const auto frames = Frames(a);
+  ASSERT_GE(frames.size(), 60u);
+  EXPECT_LE(frames.size(), 181u);
+  for (size_t i = 0; i < frames.size(); ++i) {
+    EXPECT_TRUE(AtARefresh(frames[i].first)) << "frame " << i << " at " << frames[i].first << " ms";
+    if (i > 0) {
+      EXPECT_GE(frames[i].first - frames[i - 1].first, 16u) << "frame " << i;
+    }
   }
-  EXPECT_GT(count, 2900);
-  EXPECT_EQ(std::stoul(last.substr(0, last.find(' '))), 3000u);
+  EXPECT_LE(frames.back().first, 3017u);
+  EXPECT_GE(frames.back().first, 2950u);
+}
+
+TEST_F(ProgramTest, AMinutePresentsAtMostAFramePerRefreshNotOnePerIdlePass) {
+  std::string script = Write("script", "at 60000 close\n");
+  std::string frames = dir_ + "/frames";
+  ASSERT_EQ(Run({"QUELFIRE_SCRIPT=" + script, "QUELFIRE_FRAMES=" + frames, kOnTheDisc}), 0);
+  // At most the minute's 3,600 refreshes, not its 60,000 idle milliseconds.
+  // The game leaves refreshes without a new frame: its steps come in batches
+  // each two 16 ms ticks, and while a movie plays (15 pictures a second) a
+  // frame in which the movie has not advanced is not shown.
+  const auto lines = Frames(Read(frames));
+  EXPECT_GE(lines.size(), 900u);
+  EXPECT_LE(lines.size(), 3601u);
+  size_t offRefresh = 0;
+  for (const auto& line : lines) offRefresh += AtARefresh(line.first) ? 0 : 1;
+  EXPECT_EQ(offRefresh, 0u);
+}
+
+TEST_F(ProgramTest, AFramesFileThatCannotBeWrittenEndsTheRunWithAFailure) {
+  std::string script = Write("script", "at 3000 close\n");
+  // A full device takes the file but none of its lines; a missing folder
+  // cannot hold it at all.
+  for (const std::string& path : {std::string("/dev/full"), dir_ + "/no-such-folder/frames"}) {
+    SCOPED_TRACE(path);
+    const std::string errors = dir_ + "/errors";
+    EXPECT_EQ(Run({"QUELFIRE_SCRIPT=" + script, "QUELFIRE_FRAMES=" + path, kOnTheDisc}, 60, errors), 1);
+    EXPECT_NE(Read(errors).find("cannot write the frames file " + path), std::string::npos) << Read(errors);
+  }
 }
 
 TEST_F(ProgramTest, AMovieOnTheDataDrivePlaysAndItsFramesRepeat) {
-  // Eight full-screen frames of their own colour at 15 fps, with sound, as
-  // the probe movie of a disc folder.
-  tools::NmmMovie movie;
-  std::vector<tools::Picture> pictures;
-  for (int f = 0; f < 8; ++f) pictures.emplace_back(size_t(320 * 240), uint16_t(0x8000 | (f * 0x0C63 + 0x0421)));
-  const std::vector<tools::Bytes> bodies = tools::NmcEncodeFrames(pictures, 40, 30);
-  ASSERT_EQ(bodies.size(), 8u);
-  for (const tools::Bytes& body : bodies) {
-    tools::NmmFrame frame;
-    frame.hasAudio = true;
-    frame.audio = tools::EncodePcm16(std::vector<int16_t>(1470, 1000));
-    frame.body = body;
-    tools::NmmAddFrame(&movie, frame);
-  }
-  fs::create_directories(dir_ + "/cd/QUELFIRE/MOVIES");
-  ASSERT_TRUE(tools::WriteNmmFile(dir_ + "/cd/QUELFIRE/MOVIES/1M1S.NMM", movie));
-
-  // The movie opens after the start-up logo (about two seconds).
-  std::string script = Write("script", "at 3500 close\n");
+  // The left button held through the start-up is the first attract step's
+  // press: the title follows, whose first shot starts a game, and the
+  // mission-select movie plays.
+  std::string script = Write("script",
+                             "at 100 mouse 160 360\n"
+                             "at 500 button left down\n"
+                             "at 2500 button left up\n"
+                             "at 8000 close\n");
   std::string frames1 = dir_ + "/frames1", frames2 = dir_ + "/frames2";
-  const std::string cd = "QUELFIRE_CD=" + dir_ + "/cd";
-  ASSERT_EQ(Run({"QUELFIRE_SCRIPT=" + script, "QUELFIRE_FRAMES=" + frames1, cd}), 0);
-  ASSERT_EQ(Run({"QUELFIRE_SCRIPT=" + script, "QUELFIRE_FRAMES=" + frames2, cd}), 0);
+  ASSERT_EQ(Run({"QUELFIRE_SCRIPT=" + script, "QUELFIRE_FRAMES=" + frames1, kOnTheDisc}), 0);
+  ASSERT_EQ(Run({"QUELFIRE_SCRIPT=" + script, "QUELFIRE_FRAMES=" + frames2, kOnTheDisc}), 0);
   const std::string a = Read(frames1);
   EXPECT_EQ(a, Read(frames2));
 
-  // The picture changes while the movie plays: beside the start-up
-  // picture, most of the eight frames give a picture of their own.
+  // The picture changes while the movie plays: over four seconds of a
+  // 15 fps movie, well over fifty pictures of their own.
   std::istringstream lines(a);
   std::string line;
   std::set<std::string> hashes;
   while (std::getline(lines, line)) hashes.insert(line.substr(line.find(' ') + 1));
-  EXPECT_GE(hashes.size(), 6u);
+  EXPECT_GE(hashes.size(), 50u);
 }
 
 TEST_F(ProgramTest, AMissingScriptEndsTheProgramWithAFailure) {
@@ -147,7 +191,7 @@ TEST_F(ProgramTest, AMissingScriptEndsTheProgramWithAFailure) {
 TEST_F(ProgramTest, ASecondStartRaisesTheFirstAndEndsWithZero) {
   // The first runs on the real clock for a few seconds.
   std::string script = Write("script", "at 4000 close\n");
-  pid_t first = Spawn({"QUELFIRE_SCRIPT=" + script, "QUELFIRE_CLOCK=real"});
+  pid_t first = Spawn({"QUELFIRE_SCRIPT=" + script, "QUELFIRE_CLOCK=real", kOnTheDisc});
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
   while (!fs::exists(dir_ + "/quelfire/Quelfire.sock") && std::chrono::steady_clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

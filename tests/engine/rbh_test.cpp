@@ -1,6 +1,7 @@
 // RBH bundles: a hand-made bundle loading to its directory, blocks and
-// relocated words; the writer's bundles loading back; damaged bundles
-// refused with everything freed and the file closed; freeing.
+// relocated words; the writer's bundles loading back; short but valid
+// bundles loading; damaged bundles refused with everything freed and the
+// file closed; freeing.
 #include "engine/rbh.h"
 
 #include <gtest/gtest.h>
@@ -268,14 +269,70 @@ Bytes WithLength(Bytes bytes, int delta) {
   return bytes;
 }
 
-TEST_F(Bundles, DamagedBundlesAreRefusedWithEverythingFreed) {
-  Bytes noBlockEntryDir;
+// A directory of one 4-byte entry whose data word in the file is 0x99: the
+// entry is kept without a block.
+Bytes KeptEntryDir() {
+  std::vector<tools::RbhEntry> entries(1);
+  entries[0].data.resize(4);
+  entries[0].fileWord = 0x99;
+  return tools::RbhDirectoryPayload(entries);
+}
+
+// Bundles that keep to the format as the loader reads it: fewer BODY chunks
+// than blocks, the empty BODY of an entry kept without a block, and
+// relocated words holding offsets past their source block.
+TEST_F(Bundles, ShortAndUnusualButValidBundlesLoad) {
+  // Dirty the heap where the blocks will come from.
+  void* junk = MallocAttrib(4096, 0);
+  std::memset(junk, 0xAB, 4096);
+  MemoryFree(nullptr, junk);
+
+  uint64_t freeBefore = FreeTotal();
+  RBHDirectory* dir = Load(Container({{"RBHH", Dir({8, 12, 0})}, {"BODY", Bytes(8, 0x11)}}));
+  ASSERT_NE(dir, nullptr);
+  ASSERT_EQ(dir->count, 3u);
+  const auto* b0 = static_cast<const uint8_t*>(RBHPointer(dir->entry[0].data));
+  const auto* b1 = static_cast<const uint8_t*>(RBHPointer(dir->entry[1].data));
+  ASSERT_NE(b0, nullptr);
+  ASSERT_NE(b1, nullptr);
+  EXPECT_EQ(b0[7], 0x11);
+  EXPECT_EQ(dir->entry[1].size, 12u);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(b1[i], 0) << i;  // no BODY: cleared
+  EXPECT_EQ(dir->entry[2].data, 0u);
+  FreeRBHFile(dir);
+  EXPECT_EQ(FreeTotal(), freeBefore);
+
+  Bytes dir2;
   {
-    std::vector<tools::RbhEntry> entries(1);
+    std::vector<tools::RbhEntry> entries(2);
     entries[0].data.resize(4);
     entries[0].fileWord = 0x99;
-    noBlockEntryDir = tools::RbhDirectoryPayload(entries);
+    entries[1].data.resize(8);
+    dir2 = tools::RbhDirectoryPayload(entries);
   }
+  dir = Load(Container({{"RBHH", dir2}, {"BODY", {}}, {"BODY", Bytes(8, 0x22)}}));
+  ASSERT_NE(dir, nullptr);
+  EXPECT_EQ(dir->entry[0].data, 0x99u);
+  EXPECT_EQ(dir->entry[0].size, 0u);
+  EXPECT_EQ(static_cast<const uint8_t*>(RBHPointer(dir->entry[1].data))[7], 0x22);
+  FreeRBHFile(dir);
+  EXPECT_EQ(FreeTotal(), freeBefore);
+
+  // Offsets 9 and 0xFFFFFFF0 into an 8-byte block 0: added modulo 2^32.
+  dir = Load(Container({{"RBHH", Dir({8, 8})},
+                        {"BODY", Bytes(8, 0)},
+                        {"BODY", {9, 0, 0, 0, 0xF0, 0xFF, 0xFF, 0xFF}},
+                        {"RELC", Reloc(1, 0, {0, 4})}}));
+  ASSERT_NE(dir, nullptr);
+  const void* w = RBHPointer(dir->entry[1].data);
+  EXPECT_EQ(WordAt(w, 0), dir->entry[0].data + 9);
+  EXPECT_EQ(WordAt(w, 4), dir->entry[0].data - 16);
+  FreeRBHFile(dir);
+  EXPECT_EQ(FreeTotal(), freeBefore);
+}
+
+TEST_F(Bundles, DamagedBundlesAreRefusedWithEverythingFreed) {
+  const Bytes noBlockEntryDir = KeptEntryDir();
   Bytes hugeDirectory = Container({{"RBHH", Dir({8})}, {"BODY", Bytes(8, 0)}});
   tools::SetU32(&hugeDirectory, 16, 0xFFFFFFF8u);
   Bytes truncated = Valid();
@@ -283,10 +340,6 @@ TEST_F(Bundles, DamagedBundlesAreRefusedWithEverythingFreed) {
   Bytes trailing = Valid();
   trailing.insert(trailing.end(), 4, 0);
   trailing = WithLength(trailing, 4);
-  Bytes wordBeyondSource = Container({{"RBHH", Dir({8, 8})},
-                                      {"BODY", Bytes(8, 0)},
-                                      {"BODY", {9, 0, 0, 0, 0, 0, 0, 0}},
-                                      {"RELC", Reloc(1, 0, {0})}});
 
   const std::pair<const char*, Bytes> cases[] = {
       {"form RBHX", Container({{"RBHH", Dir({8})}, {"BODY", Bytes(8, 0)}}, "RBHX")},
@@ -298,7 +351,6 @@ TEST_F(Bundles, DamagedBundlesAreRefusedWithEverythingFreed) {
       {"a BODY too many", Container({{"RBHH", Dir({8})}, {"BODY", Bytes(8, 0)}, {"BODY", {}}})},
       {"a BODY longer than its entry", Container({{"RBHH", Dir({8})}, {"BODY", Bytes(12, 0)}})},
       {"a BODY shorter than its entry", Container({{"RBHH", Dir({8})}, {"BODY", Bytes(4, 0)}})},
-      {"a block left without its BODY", Container({{"RBHH", Dir({8, 8})}, {"BODY", Bytes(8, 0)}})},
       {"the BODY of a kept entry of the wrong length", Container({{"RBHH", noBlockEntryDir}, {"BODY", Bytes(8, 0)}})},
       {"a directory of 13 bytes", Container({{"RBHH", Bytes(13, 0)}})},
       {"a directory of 0xFFFFFFF8 bytes", hugeDirectory},
@@ -322,7 +374,9 @@ TEST_F(Bundles, DamagedBundlesAreRefusedWithEverythingFreed) {
        Container({{"RBHH", Dir({8, 0})}, {"BODY", Bytes(8, 0)}, {"BODY", {}}, {"RELC", Reloc(0, 1, {0})}})},
       {"RELC before its target's BODY",
        Container({{"RBHH", Dir({8, 8})}, {"BODY", Bytes(8, 0)}, {"RELC", Reloc(1, 0, {0})}, {"BODY", Bytes(8, 0)}})},
-      {"a relocated word beyond its source block", wordBeyondSource},
+      {"RELC into a block whose BODY never came",
+       Container({{"RBHH", Dir({8, 8})}, {"BODY", Bytes(8, 0)}, {"RELC", Reloc(1, 0, {0})}})},
+
       {"length larger than the file", WithLength(Valid(), 1)},
       {"a chunk running past length", WithLength(Valid(), -3)},
       {"a truncated last chunk", truncated},

@@ -1,9 +1,10 @@
 // Keyboard, mouse and joystick scanning over the headless layer: key presses
 // and releases between scans, the forced-up Windows keys, the search order of
 // AnyKeyPressed, the recent-keys window, the mouse event table and its
-// thresholds, normalisation, the joystick events, refused ids and event
-// numbers, a joystick that stops and starts answering, and a sequence of
-// frames driven by the script.
+// thresholds, normalisation, the joystick events around a centre of 0 and
+// another, refused ids and event numbers, a joystick that stops and starts
+// answering, the older polled interface, and a sequence of frames driven by
+// the script.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -202,6 +203,13 @@ TEST_F(ScanTest, FlushForgetsRecordedPresses) {
   Flush();
   EXPECT_EQ(GetKeyboard(0x41), 0);
   EXPECT_TRUE(QKeyboard());
+}
+
+TEST_F(ScanTest, InitScanKeyboardForgetsPressesRecordedBeforeIt) {
+  Restart("at 10 key 0x41 down\nat 10 key 0x41 up\n");
+  RunTo(10);
+  InitScanKeyboard();
+  EXPECT_EQ(GetKeyboard(0x41), 0);
 }
 
 // ------------------------------------------------------------------- mouse
@@ -434,6 +442,92 @@ TEST_F(ScanTest, JoystickAnswersAgainAfterAFailedRead) {
   ASSERT_NE(ScanJoystick(0), 0);  // without a new InitScanJoystick
   EXPECT_EQ(JoyEvents(0), (std::set<int>{2, 3, 9}));
   EXPECT_EQ(GetJoyEvent(0), 2);
+}
+
+// A four-axis joystick at id 0 whose axes the test sets.
+struct Stick {
+  bool plugged = false;
+  uint32_t axis[4] = {};
+};
+Stick gStick;
+bool ReadStick(int id, plat::JoystickReading* out) {
+  if (id != 0 || !gStick.plugged) return false;
+  out->axisCount = 4;
+  for (int n = 0; n < 4; ++n) out->axis[n] = gStick.axis[n];
+  out->buttonCount = 4;
+  return true;
+}
+const plat::InputSource kStick{ReadStick, nullptr};
+
+void SetStick(uint32_t x, uint32_t y, uint32_t z, uint32_t r) {
+  gStick.plugged = true;
+  gStick.axis[0] = x;
+  gStick.axis[1] = y;
+  gStick.axis[2] = z;
+  gStick.axis[3] = r;
+}
+
+TEST_F(ScanTest, CentredJoystickEventsAreTakenAroundItsCentre) {
+  Start("");
+  plat::SetInputSource(&kStick);
+  // Normalised X 50, Y -50, Z 100, R -100 become the centre of X, Y and Z;
+  // R keeps its centre 0.
+  SetStick(49152, 16384, 65535, 0);
+  ASSERT_TRUE(InitScanJoystick(0));
+  CenterJoystick(0);
+  const JoystickState& j = THE_JOYSTICK[0];
+  EXPECT_EQ(j.cx, 50);
+  EXPECT_EQ(j.cy, -50);
+  EXPECT_EQ(j.cz, 100);
+  EXPECT_EQ(j.cr, 0);
+  struct Case {
+    uint32_t x, y, z, r;  // raw axes
+    std::set<int> events;
+  };
+  // Normalised: X -10 / 100, Y 10 / -100, Z 40 / 100, R -100 / 0.
+  const Case cases[] = {
+      {29492, 36045, 45875, 0, {2, 3, 5, 7}},   // each axis beyond its own dead zone
+      {65535, 0, 65535, 32768, {}},             // 50 from each centre: inside
+      {49152, 16384, 65535, 0, {7}},            // at the centre; R still around 0
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << " " << c.y << " " << c.z << " " << c.r);
+    SetStick(c.x, c.y, c.z, c.r);
+    ASSERT_NE(ScanJoystick(0), 0);
+    EXPECT_EQ(JoyEvents(0), c.events);
+  }
+}
+
+TEST_F(ScanTest, OlderPolledInterfaceUpdatesAndNormalisesXYZ) {
+  Start("at 10 key 0x41 down\nat 10 key 0x41 up\n");
+  plat::SetInputSource(&kStick);
+  SetStick(0, 65535, 32768, 0);
+  RunTo(10);
+  GameInput input;
+  InitGameInput(&input);
+  EXPECT_EQ(GetKeyboard(0x41), 0);  // flushed
+  EXPECT_EQ(input.present[0], 1);
+  EXPECT_EQ(input.present[1], 0);
+  JOYINFO out{};
+  ASSERT_TRUE(GetJoystick(1, &out, &input));
+  EXPECT_EQ(int(out.wXpos), -100);
+  EXPECT_EQ(int(out.wYpos), 100);
+  EXPECT_EQ(int(out.wZpos), 0);
+  // Moved: the copy changes only once UpdateJoystick has read it.
+  SetStick(65535, 0, 65535, 0);
+  ASSERT_TRUE(GetJoystick(1, &out, &input));
+  EXPECT_EQ(int(out.wXpos), -100);
+  UpdateJoystick(&input);
+  ASSERT_TRUE(GetJoystick(1, &out, &input));
+  EXPECT_EQ(int(out.wXpos), 100);
+  EXPECT_EQ(int(out.wYpos), -100);
+  EXPECT_EQ(int(out.wZpos), 100);
+  // Unplugged: the last position stays.
+  gStick.plugged = false;
+  UpdateJoystick(&input);
+  ASSERT_TRUE(GetJoystick(1, &out, &input));
+  EXPECT_EQ(int(out.wXpos), 100);
+  for (int n : {0, 2, 17}) EXPECT_FALSE(GetJoystick(n, &out, &input)) << n;
 }
 
 // ------------------------------------------------- frames driven by the script

@@ -1,5 +1,6 @@
-// Task kernel: creation, the destroy cascade, sleep, the posted-message
-// queue, messages to owned records, and destruction inside enumerations.
+// Task kernel: creation, the destroy cascade (children that swallow their
+// destroy included), sleep, the posted-message queue, messages to owned
+// records, and destruction inside enumerations.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -405,6 +406,29 @@ TEST_F(TaskTest, EnumerationSurvivesDestructionInsideIt) {
     EXPECT_EQ(TSKCount, 0);
     EXPECT_EQ(FreeTotal(), before);
   }
+}
+
+// Children that do not pass their IMSG_DESTROY on to the default procedure
+// are destroyed anyway, each after its one message: a swallowing grandchild
+// and its swallowing parent are not sent a second destroy.
+TEST_F(TaskTest, DescendantsThatSwallowTheirDestroyAreForcedAfterOneMessage) {
+  ITask* top = MakeTask("T");
+  uint64_t before = FreeTotal();
+  ITask* r = MakeTask("R", top);
+  ITask* s = MakeTask("S", r);
+  MakeTask("G", s);
+  MakeTask("C", r);
+  taskHook = [](ITask* task, int msg, intptr_t, intptr_t) {
+    if (msg == IMSG_DESTROY && (Named(task, "S") || Named(task, "G"))) return 0;
+    return kPassOn;
+  };
+  deliveries.clear();
+  EXPECT_EQ(SendIMessage(r, IMSG_DESTROY, 3, 4), 1);
+  EXPECT_THAT(Rendered(), ElementsAre("R destroy 3 4", "G destroy 3 4", "S destroy 3 4", "C destroy 3 4",
+                                      "R child C 3", "S child G 3", "R child S 3", "T child R 3"));
+  EXPECT_EQ(TSKCount, 1);
+  EXPECT_TRUE(LinkedListEmpty(&top->children));
+  EXPECT_EQ(FreeTotal(), before);
 }
 
 TEST_F(TaskTest, SecondDestroyOfADyingTaskIsIgnored) {

@@ -380,6 +380,46 @@ TEST_F(TicksTest, ActiveTimersAreKeptInOrderOfRemainingTimeParkedLast) {
   EXPECT_EQ(timers[5]->remaining, 4);
 }
 
+// A parked timer has a deadline 2^31 - 1 frames away on paper; it must not
+// fall due when the frame counter gets there, whether it was parked at
+// creation, re-parked, or parked while suspended and then resumed.
+TEST_F(TicksTest, AParkedTimerNeverFallsDue) {
+  timerOwner = MakeTask("O");
+  int fired = 0;
+  taskHook = [&](ITask*, int msg, intptr_t, intptr_t) {
+    if (msg == IMSG_TIMER) ++fired;
+    return kPassOn;
+  };
+  SystemTimerTickOver = 1000;
+  ITimer* atCreation = Timer(1);
+  ITimer* reparked = Timer(2);
+  SetITimer(reparked, 4, true);
+  SetITimer(reparked, 0, true);
+  ITimer* resumed = Timer(3);
+  EnableITimer(resumed, false);
+  SystemTimerTickOver += 10;
+  EnableITimer(resumed, true);
+  ITimer* suspendedThenParked = Timer(4);
+  SetITimer(suspendedThenParked, 6, false);
+  EnableITimer(suspendedThenParked, false);
+  SetITimer(suspendedThenParked, 0, false);
+  EnableITimer(suspendedThenParked, true);
+  for (ITimer* t : {atCreation, reparked, resumed, suspendedThenParked}) {
+    SystemTimerTickOver = t->due;
+    ProcessSystemTimerTick();
+  }
+  // Four billion frames later, at the counter's wrap, still nothing.
+  SystemTimerTickOver = 0xFFFFFFFFu;
+  ProcessSystemTimerTick();
+  ProcessSystemTimerTick();
+  EXPECT_EQ(fired, 0);
+  // An armed timer set after them falls due as usual.
+  SetITimer(Timer(5), 1, false);
+  ProcessSystemTimerTick();
+  EXPECT_EQ(fired, 1);
+  taskHook = nullptr;
+}
+
 // ---- Snapshot enumeration
 
 TEST_F(TicksTest, SnapshotEnumerationCountsAndSurvivesDeletion) {

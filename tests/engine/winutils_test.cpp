@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "display/display.h"
 #include "platform/platform.h"
 #include "platform/resources.h"
 #include "support/platform_fixture.h"
@@ -48,10 +47,19 @@ struct FakeSurface final : IDirectDrawSurface {
   }
 };
 
+// The surface of the frame being drawn, as the display would hand it over.
+LPDIRECTDRAWSURFACE drawSurface = nullptr;
+LPDIRECTDRAWSURFACE DrawSurface() { return drawSurface; }
+
 class WinUtils : public test::HeadlessTest {
  protected:
+  void SetUp() override {
+    test::HeadlessTest::SetUp();
+    drawSurface = nullptr;
+    pBoxDrawSurface = DrawSurface;
+  }
   void TearDown() override {
-    lpDrawBuffer = nullptr;
+    pBoxDrawSurface = nullptr;
     test::HeadlessTest::TearDown();
   }
   // Runs the script's events due at time 0.
@@ -98,7 +106,7 @@ TEST_F(WinUtils, ABoxDuringAFrameLeavesTheSurfaceLockedAgain) {
   Restart("at 0 answer 0\nat 0 answer 0\nat 0 answer 1\n");
   Pump();
   FakeSurface surface;
-  lpDrawBuffer = &surface;
+  drawSurface = &surface;
   ErrorBox(nullptr, "x");
   WarningBox(nullptr, "y");
   EXPECT_EQ(ConfirmBox(nullptr, "z"), FALSE);
@@ -114,7 +122,7 @@ TEST_F(WinUtils, ABoxDuringAFrameLeavesTheSurfaceLockedAgain) {
 
 TEST_F(WinUtils, NoRelockAfterAFailedUnlock) {
   FakeSurface surface;
-  lpDrawBuffer = &surface;
+  drawSurface = &surface;
   surface.unlockResult = DDERR_SURFACELOST;
   ErrorBox(nullptr, "lost");
   surface.unlockResult = DD_OK;
@@ -129,7 +137,15 @@ TEST_F(WinUtils, SurfaceCallsOnlyWithADrawBuffer) {
   UnLockSurfaces();
   ReLockSurfaces();
   EXPECT_TRUE(surface.log.empty());
-  lpDrawBuffer = &surface;
+  // Before the display opens there is no draw buffer to ask for.
+  pBoxDrawSurface = nullptr;
+  drawSurface = &surface;
+  UnLockSurfaces();
+  ReLockSurfaces();
+  ErrorBox(nullptr, "display closed");
+  EXPECT_TRUE(surface.log.empty());
+  EXPECT_EQ(plat::TakeShownBoxes().size(), 1u);
+  pBoxDrawSurface = DrawSurface;
   UnLockSurfaces();
   ReLockSurfaces();
   std::vector<std::string> expected = {"unlock", "lock"};

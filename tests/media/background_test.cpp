@@ -33,6 +33,7 @@ class Background : public test::HeadlessTest {
     fs::create_directories(base_ / "disc");
     plat::SetDriveMap((base_ / "prog").string(), {(base_ / "disc").string()});
     _drive = 'D';
+    pGetRegEntry = GetRegEntry;  // as the program wires it
   }
   void TearDown() override {
     plat::ResetDriveMap();
@@ -117,6 +118,17 @@ TEST_F(Background, WithThePathValueTheFileIsInItsArtFolder) {
   char name[] = "E:\\QUELFIRE\\ART\\GFX\\KORA.FRM";
   LoadFirstFrame(name);
   EXPECT_EQ(Pic(1)[0], 0x0777);
+}
+
+TEST_F(Background, WithoutTheRegistryHookThereIsNoPathValue) {
+  WritePicture(base_ / "disc/QUELFIRE/ART/GFX/KORA.FRM", std::vector<uint16_t>(kBackgroundPixels, 0x1111));
+  WritePicture(base_ / "prog/GAME/quelfire/art/gfx/KORA.FRM", std::vector<uint16_t>(kBackgroundPixels, 0x2222));
+  SetProductValue("path", "C:\\GAME");
+  pGetRegEntry = nullptr;
+  char name[] = "E:\\QUELFIRE\\ART\\GFX\\KORA.FRM";
+  EXPECT_EQ(LoadFirstFrame(name), Pic(1));
+  EXPECT_STREQ(name, "D:\\QUELFIRE\\ART\\GFX\\KORA.FRM");
+  EXPECT_EQ(Pic(1)[0], 0x1111);
 }
 
 TEST_F(Background, MissingShortAndLongFilesChangeOnlyWhatTheyHold) {

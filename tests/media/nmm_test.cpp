@@ -257,21 +257,28 @@ TEST_F(NmmTest, BytesPastTheContainerAreNeverRead) {
   EXPECT_EQ(s_->position, end);
 }
 
-TEST_F(NmmTest, AHunkPassingTheContainerEndIsNotOffered) {
-  tools::NmmMovie m;
-  tools::NmmAddHunk(&m, "DATA", Bytes(10, 1));
-  tools::NmmAddHunk(&m, "BODY", Bytes(20, 2));
-  Bytes file = tools::WriteNmm(m);
-  tools::SetU32(&file, 4, uint32_t(file.size() - 8 - 5));  // the container ends inside the body
-  Open(file);
-  NMPHeader h;
-  int32_t left;
-  ASSERT_EQ(NMMReadStart(s_, &h, &left), NMM_START_OK);
-  const std::vector<Seen> seen = Walk(h, &left);
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].id, "DATA");
-  EXPECT_EQ(left, 0);
-  EXPECT_EQ(s_->position, 84u + 18u + 8u);  // the body's head read, not its payload
+// Hunks are read while the container has bytes left: the last one may start
+// inside it and run past its end (even inside its head), and is read whole
+// when the file holds it; nothing after it is.
+TEST_F(NmmTest, TheLastHunkMayRunPastTheContainerEnd) {
+  for (uint32_t short_ : {5u, 20u + 4u}) {
+    SCOPED_TRACE(short_);
+    tools::NmmMovie m;
+    tools::NmmAddHunk(&m, "DATA", Bytes(10, 1));
+    tools::NmmAddHunk(&m, "BODY", Bytes(20, 2));
+    Bytes file = tools::WriteNmm(m);
+    tools::SetU32(&file, 4, uint32_t(file.size() - 8 - short_));  // ends inside the body (or its head)
+    tools::HiffChunk(&file, "CRET", Bytes(3, 3));                 // after it: never read
+    Open(file);
+    NMPHeader h;
+    int32_t left;
+    ASSERT_EQ(NMMReadStart(s_, &h, &left), NMM_START_OK);
+    const std::vector<Seen> seen = Walk(h, &left);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], (Seen{"BODY", 20, Bytes(20, 2)}));
+    EXPECT_EQ(left, -int32_t(short_));
+    EXPECT_EQ(s_->position, 84u + 18u + 28u);
+  }
 }
 
 TEST_F(NmmTest, HeaderAndColourPayloadsOfOtherSizesKeepTheWalkInStep) {

@@ -1,15 +1,19 @@
 // The movie player under the virtual clock: frames presented when the movie
 // timer and the audio clock make them due, late frames decoded and not
-// shown, pause, the owner's callbacks and hunks, the big-endian twin, empty
-// bodies, a file that ends early, refused headers, no sound device, parking
+// shown, pause, the owner's callbacks and hunks (also read in part or past
+// their end), the big-endian twin's pictures, sound and colours, empty
+// bodies, a file that ends early, header fields the player does without, a
+// last hunk past the container, refused headers, no sound device, parking
 // and closing at any point.
 #include "media/nmp.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "display/colorspace.h"
 #include "media/sound.h"
 #include "platform/dsound.h"
 #include "platform/files.h"
@@ -64,13 +68,43 @@ struct MovieRecipe {
   bool sound = true;
   int emptyBodyAt = -1;  // this frame's body is empty
   bool ownerHunks = false;
+  uint8_t encoding = 0;  // of the sound: NMP_AUDIO_*
+  bool yccf = false;     // a colour matrix ahead of the first body
 };
+
+// The colour record of movies with one, and its 44 bytes in the file.
+const YCCFRecord kMovieYccf = {{1.25f, -0.5f, 2.0f, 0.75f, -1.5f, 0.125f, 3.0f, -2.25f, 0.5f}, 16, -128};
+tools::Bytes YccfBytes(const YCCFRecord& r) {
+  tools::Bytes out;
+  for (float f : r.matrix) {
+    uint32_t w;
+    std::memcpy(&w, &f, 4);
+    tools::PutU32(&out, w);
+  }
+  tools::PutU32(&out, uint32_t(r.yoffset));
+  tools::PutU32(&out, uint32_t(r.coffset));
+  return out;
+}
+
+// One frame's sound: samples whose two bytes differ, in the movie's encoding.
+tools::Bytes FrameSound(uint8_t encoding, int frame, tools::TadpcmEncoder* tadpcm) {
+  std::vector<int16_t> samples(kBytesPerFrame / 2);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(100 * frame + 37 * int(i) - 9000);
+  switch (encoding) {
+    case NMP_AUDIO_PCM8: return tools::EncodePcm8(samples);
+    case NMP_AUDIO_LOG8: return tools::EncodeLog8(samples);
+    case NMP_AUDIO_TADPCM: return tools::EncodeTadpcm(tadpcm, samples);
+    default: return tools::EncodePcm16(samples);
+  }
+}
 
 tools::NmmMovie MakeMovie(const MovieRecipe& recipe) {
   tools::NmmMovie movie;
   movie.header.flags = recipe.flags;
   movie.header.blocksAcross = kBlocksAcross;
   movie.header.blocksDown = kBlocksDown;
+  movie.header.encoding = recipe.encoding;
+  tools::TadpcmEncoder tadpcm;
   std::vector<tools::Picture> pictures;
   for (int f = 0; f < recipe.frames; ++f) pictures.emplace_back(size_t(32 * 24), ColourOf(f));
   const std::vector<tools::Bytes> bodies = tools::NmcEncodeFrames(pictures, kBlocksAcross, kBlocksDown);
@@ -79,7 +113,11 @@ tools::NmmMovie MakeMovie(const MovieRecipe& recipe) {
     tools::NmmFrame frame;
     if (recipe.sound) {
       frame.hasAudio = true;
-      frame.audio = tools::EncodePcm16(std::vector<int16_t>(kBytesPerFrame / 2, int16_t(100 * f)));
+      frame.audio = FrameSound(recipe.encoding, f, &tadpcm);
+    }
+    if (recipe.yccf && f == 0) {
+      frame.hasYccf = true;
+      frame.yccf = YccfBytes(kMovieYccf);
     }
     if (recipe.ownerHunks) {
       frame.owner.push_back({"DATA", tools::Bytes{uint8_t(f), 1, 2}});
@@ -130,6 +168,22 @@ class MoviePlayer : public test::HeadlessTest {
   std::string Put(const std::string& name, const tools::NmmMovie& movie, bool bigEndian = false) {
     EXPECT_TRUE(tools::WriteNmmFile(platform_->PathOf(name), movie, bigEndian));
     return "C:\\" + name;
+  }
+  std::string PutBytes(const std::string& name, const tools::Bytes& bytes) {
+    EXPECT_TRUE(tools::WriteBytes(platform_->PathOf(name), bytes));
+    return "C:\\" + name;
+  }
+  // Every byte of the current movie's sound buffer.
+  static tools::Bytes SoundBuffer() {
+    tools::Bytes out;
+    AudioStreamer* as = pNMP != nullptr ? pNMP->audio : nullptr;
+    if (as == nullptr) return out;
+    void *p1 = nullptr, *p2 = nullptr;
+    DWORD b1 = 0, b2 = 0;
+    EXPECT_EQ(as->buffer->Lock(0, as->desc.dwBufferBytes, &p1, &b1, &p2, &b2, 0), DS_OK);
+    out.assign(static_cast<uint8_t*>(p1), static_cast<uint8_t*>(p1) + b1);
+    as->buffer->Unlock(p1, b1, p2, b2);
+    return out;
   }
   static std::vector<Call> Frames() {
     std::vector<Call> out;
@@ -347,7 +401,6 @@ TEST_F(MoviePlayer, MoviesThePlayerCannotPlayAreRefusedThroughTheErrorCallback) 
       {"41 blocks across", [](tools::NmmMovie* m) { m->header.blocksAcross = 41; }},
       {"31 blocks down", [](tools::NmmMovie* m) { m->header.blocksDown = 31; }},
       {"blocks 4 wide", [](tools::NmmMovie* m) { m->header.blocksAcross = 40, m->header.blockWidth = 4; }},
-      {"no frames", [](tools::NmmMovie* m) { m->hunks.clear(); }},
       {"a 1 GiB largest hunk", [](tools::NmmMovie* m) { m->header.largestHunk = 1u << 30; }},
   };
   for (const Case& c : cases) {
@@ -373,6 +426,121 @@ TEST_F(MoviePlayer, MoviesThePlayerCannotPlayAreRefusedThroughTheErrorCallback) 
   EXPECT_EQ(NMPOpen("C:\\NOWHERE.NMM", &kCallbacks, 16, 0), 0);
   EXPECT_EQ(pNMP, nullptr);
   EXPECT_EQ(Count("error"), 1);
+}
+
+// What the player takes from a movie's header: its frame count is the
+// owner's (0 plays), and a largest hunk of 0 or too small a size only means
+// the hunk buffer grows as hunks come.
+TEST_F(MoviePlayer, HeaderFieldsThePlayerDoesNotNeed) {
+  const tools::Bytes bytes = tools::WriteNmm(MakeMovie({.frames = 3}));
+  const uint32_t largest = uint32_t(bytes[36] | bytes[37] << 8 | bytes[38] << 16 | bytes[39] << 24);
+  ASSERT_GT(largest, 100u);
+  struct Case {
+    const char* what;
+    size_t at;  // a field of the header, as file offset
+    uint32_t value;
+    int width;  // bytes
+  } cases[] = {
+      {"frame count 0", 20 + 14, 0, 2},
+      {"largest hunk 0", 20 + 16, 0, 4},
+      {"largest hunk 10", 20 + 16, 10, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    calls.clear();
+    tools::Bytes changed = bytes;
+    for (int i = 0; i < c.width; ++i) changed[c.at + size_t(i)] = uint8_t(c.value >> (8 * i));
+    ASSERT_EQ(NMPOpen(PutBytes("HDR.NMM", changed).c_str(), &kCallbacks, 16, 0), 1);
+    NMPNextFrame();
+    NMPNextFrame();
+    ASSERT_NE(pNMP, nullptr);
+    EXPECT_EQ(pNMP->hunkCapacity, largest);  // grown to the largest payload met
+    EXPECT_EQ(screen[kOrigin], ColourOf(2));
+    PlayOut();
+    EXPECT_EQ(Count("frame"), 3);
+    EXPECT_EQ(Count("error"), 0);
+  }
+  // A movie of no hunks at all plays and ends at once.
+  calls.clear();
+  tools::NmmMovie none = MakeMovie({.frames = 2});
+  none.hunks.clear();
+  ASSERT_EQ(NMPOpen(Put("NONE.NMM", none).c_str(), &kCallbacks, 16, 0), 1);
+  EXPECT_EQ(pNMP, nullptr);
+  EXPECT_EQ(Count("frame"), 0);
+  EXPECT_EQ(Count("error"), 0);
+}
+
+TEST_F(MoviePlayer, TheLastHunkRunningPastTheContainerIsStillPlayed) {
+  tools::Bytes bytes = tools::WriteNmm(MakeMovie({.frames = 3}));
+  const uint32_t container = uint32_t(bytes.size() - 8);
+  for (int i = 0; i < 4; ++i) bytes[4 + size_t(i)] = uint8_t((container - 10) >> (8 * i));  // ends inside the last body
+  ASSERT_EQ(NMPOpen(PutBytes("PAST.NMM", bytes).c_str(), &kCallbacks, 16, 0), 1);
+  PlayOut();
+  EXPECT_EQ(Count("frame"), 3);
+  EXPECT_EQ(Count("error"), 0);
+  EXPECT_EQ(screen[kOrigin], ColourOf(2));
+}
+
+// An owner that reads only part of its hunk, more of it than it says, or
+// past it: the player stays in step with the file whatever the answer, and
+// a read past the hunk ends the movie.
+TEST_F(MoviePlayer, UnknownHunksReadInPartOrPastTheirEnd) {
+  static int take;    // bytes the owner reads of each "DATA" hunk
+  static int answer;  // what it returns
+  NMPCallbacks partial{OnFrame,
+                       [](Streamer* s, uint32_t id, uint32_t size) {
+                         calls.push_back({"hunk", int(size), 0, GetTickCount(), 0});
+                         if (id != NMM_ID_DATA) return 0;
+                         uint8_t scratch[16];
+                         StreamerRead(s, scratch, take);
+                         return answer;
+                       },
+                       OnError};
+  const std::string name = Put("PART.NMM", MakeMovie({.frames = 3, .ownerHunks = true}));
+  struct Case {
+    int take, answer, frames;
+  } cases[] = {{1, 1, 3}, {2, 0, 3}, {0, 1, 3}, {3, 0, 3}, {4, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "reads " << c.take << " answers " << c.answer);
+    calls.clear();
+    take = c.take;
+    answer = c.answer;
+    ASSERT_EQ(NMPOpen(name.c_str(), &partial, 16, 0), 1);
+    PlayOut();
+    EXPECT_EQ(Count("frame"), c.frames);
+    EXPECT_EQ(Count("hunk"), c.frames == 3 ? 6 : 1);
+    EXPECT_EQ(Count("error"), 0);
+    EXPECT_EQ(pNMP, nullptr);
+    if (c.frames == 3) {
+      EXPECT_EQ(screen[kOrigin], ColourOf(2));
+    }
+  }
+}
+
+// The big-endian twin of a movie queues the same sound bytes in every
+// encoding and installs the same colour matrix as the little-endian movie.
+TEST_F(MoviePlayer, ABigEndianTwinQueuesTheSameSoundAndColours) {
+  for (uint8_t encoding : {NMP_AUDIO_PCM16, NMP_AUDIO_PCM8, NMP_AUDIO_LOG8, NMP_AUDIO_TADPCM}) {
+    SCOPED_TRACE(int(encoding));
+    tools::Bytes sound[2];
+    for (bool big : {false, true}) {
+      const YCCFRecord zero{};
+      SetCurYCrCbInvMatrix(&zero);
+      const std::string name = Put(big ? "BIG.NMM" : "LITTLE.NMM", MakeMovie({.frames = 4, .encoding = encoding, .yccf = true}), big);
+      ASSERT_EQ(NMPOpen(name.c_str(), &kCallbacks, 16, 0), 1);
+      NMPNextFrame();
+      YCCFRecord got{};
+      GetCurYCrCbInvMatrix(&got);
+      EXPECT_EQ(std::memcmp(&got, &kMovieYccf, sizeof got), 0) << (big ? "big-endian" : "little-endian");
+      sound[big] = SoundBuffer();
+      NMPClose();
+    }
+    ASSERT_FALSE(sound[0].empty());
+    size_t nonzero = 0;
+    for (uint8_t b : sound[0]) nonzero += b != 0;
+    EXPECT_GT(nonzero, 1000u);  // the sound is in
+    EXPECT_TRUE(sound[0] == sound[1]);
+  }
 }
 
 TEST_F(MoviePlayer, AnAudioClockBehindHoldsFramesBackUntilOneIsNeverDue) {
@@ -463,6 +631,33 @@ TEST_F(MoviePlayer, AParkedMovieResumesWhereItStoppedWithItsSound) {
   PlayOut();
   EXPECT_EQ(Count("frame"), 8);
   EXPECT_EQ(Count("error"), 0);
+}
+
+// One movie can be parked: a second park leaves both where they are; a
+// restore over a current movie stops that one first.
+TEST_F(MoviePlayer, ASecondParkIsRefusedAndARestoreStopsTheCurrentMovie) {
+  const std::string a = Put("A.NMM", MakeMovie({.frames = 6}));
+  const std::string b = Put("B.NMM", MakeMovie({.frames = 6}));
+  ASSERT_EQ(NMPOpen(a.c_str(), &kCallbacks, 16, 0), 1);
+  NMPPlayer* movieA = pNMP;
+  NMPInterrupt(1);
+  ASSERT_EQ(NMPOpen(b.c_str(), &kCallbacks, 16, 0), 1);
+  NMPPlayer* movieB = pNMP;
+  NMPInterrupt(1);
+  EXPECT_EQ(pNMP, movieB);
+  EXPECT_EQ(pNMPInterrupted, movieA);
+  NMPNextFrame();
+  calls.clear();
+  NMPInterrupt(0);
+  EXPECT_EQ(pNMP, movieA);
+  EXPECT_FALSE(NMPIsInterrupted());
+  PlayOut();
+  std::vector<int> numbers;
+  for (const Call& c : Frames()) numbers.push_back(c.frame);
+  EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5}));  // A's, B was released
+  EXPECT_EQ(pNMP, nullptr);
+  NMPInterrupt(0);  // nothing parked: nothing happens
+  EXPECT_EQ(pNMP, nullptr);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "support/platform_fixture.h"
 
 HWND hwndApp = nullptr;
+int nAppExitCode = 0;
 
 namespace {
 

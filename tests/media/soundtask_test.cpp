@@ -1,11 +1,13 @@
 // The sound task and the sound bank: every message of the task, channel
 // choice by priority, search start and mask, the channel scan, play numbers,
 // the bank's load keys and shared samples, project loads, hand-made bank
-// bytes, damaged banks refused, and the task without a device or a bank.
+// bytes, damaged entries left silent, damaged banks refused, and the task
+// without a device or a bank.
 #include "media/soundtask.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <memory>
@@ -443,6 +445,58 @@ TEST_F(SoundTaskTest, FreeingAndReloadingTheBankReturnsItsMemory) {
   EXPECT_TRUE(Playing(0));
 }
 
+// An entry whose samples or shared index do not fit the bank is left without
+// a buffer (it takes a channel and stays silent, as an entry not loaded);
+// the rest of the bank loads and plays.
+TEST_F(SoundTaskTest, DamagedEntriesStaySilentAndTheRestOfTheBankPlays) {
+  ASSERT_EQ(Start(), 1);
+  uint32_t before = GlobalMemoryAvail();
+  struct Case {
+    const char* what;
+    void (*change)(SoundBank&);
+    std::vector<int> silent;  // besides entry 4, of another load key
+  } cases[] = {
+      {"span past the block", [](SoundBank& b) { b.entries[5].length += 1; }, {5}},  // the last samples
+      {"offset below the base", [](SoundBank& b) { b.entries[1].sampleOffset = 999; }, {1}},
+      {"offset past the block", [](SoundBank& b) { b.entries[5].sampleOffset = 0x7FFFFFFF; }, {5}},
+      {"length overflowing", [](SoundBank& b) { b.entries[5].length = 0x7FFFFFFF; }, {5}},
+      {"negative length", [](SoundBank& b) { b.entries[5].length = -1; }, {5}},
+      {"12-bit samples", [](SoundBank& b) { b.entries[5].bits = 12; }, {5}},
+      {"shared index past the table", [](SoundBank& b) { b.entries[3].shared = 6; }, {3}},
+      {"negative shared index", [](SoundBank& b) { b.entries[3].shared = -2; }, {3}},
+      {"the samples of a shared entry", [](SoundBank& b) { b.entries[0].bits = 4; }, {0, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SoundBank bank = StandardBank();
+    c.change(bank);
+    ASSERT_EQ(Load(bank), 6);
+    const SoundEntry* table = Data()->table;
+    ASSERT_NE(table, nullptr);
+    for (int i : {0, 1, 2, 3, 5}) {
+      bool silent = std::find(c.silent.begin(), c.silent.end(), i) != c.silent.end();
+      EXPECT_EQ(table[i].buffer == nullptr, silent) << "entry " << i;
+    }
+    int ch = Play(c.silent[0]);
+    ASSERT_GE(ch, 0);
+    EXPECT_FALSE(Playing(ch));
+    int other = Play(2);
+    ASSERT_GE(other, 0);
+    EXPECT_TRUE(Playing(other));
+    Send(SOUND_STOP_ALL);
+    EXPECT_EQ(Send(SOUND_FREE_BANK), 0);
+    EXPECT_EQ(GlobalMemoryAvail(), before);
+  }
+  // An entry of another load key is not held to this block.
+  SoundBank bank = StandardBank();
+  bank.entries[4].sampleOffset = -5;
+  bank.entries[4].length = 1 << 30;
+  EXPECT_EQ(Load(bank), 6);
+  EXPECT_NE(Data()->table[5].buffer, nullptr);
+}
+
+// A bundle that is not a bank, or whose sample block cannot be read, loads
+// nothing.
 TEST_F(SoundTaskTest, DamagedBanksAreRefused) {
   ASSERT_EQ(Start(), 1);
   uint32_t before = GlobalMemoryAvail();
@@ -451,19 +505,6 @@ TEST_F(SoundTaskTest, DamagedBanksAreRefused) {
     Bytes bytes;
   };
   std::vector<Case> cases;
-  auto damaged = [&](const char* what, auto change) {
-    SoundBank bank = StandardBank();
-    change(bank);
-    cases.push_back({what, tools::WriteSoundBank(bank)});
-  };
-  damaged("span past the block", [](SoundBank& b) { b.entries[5].length += 1; });  // the last samples
-  damaged("offset below the base", [](SoundBank& b) { b.entries[1].sampleOffset = 999; });
-  damaged("offset past the block", [](SoundBank& b) { b.entries[5].sampleOffset = 0x7FFFFFFF; });
-  damaged("length overflowing", [](SoundBank& b) { b.entries[5].length = 0x7FFFFFFF; });
-  damaged("negative length", [](SoundBank& b) { b.entries[5].length = -1; });
-  damaged("12-bit samples", [](SoundBank& b) { b.entries[5].bits = 12; });
-  damaged("shared index past the table", [](SoundBank& b) { b.entries[3].shared = 6; });
-  damaged("negative shared index", [](SoundBank& b) { b.entries[3].shared = -2; });
   {
     tools::SoundSampleBlockRecord block;
     block.pcm = Tone(10);
@@ -493,11 +534,6 @@ TEST_F(SoundTaskTest, DamagedBanksAreRefused) {
     EXPECT_EQ(Play(0), -1);
     EXPECT_EQ(GlobalMemoryAvail(), before);
   }
-  // An entry of another load key is not held to this block.
-  SoundBank bank = StandardBank();
-  bank.entries[4].sampleOffset = -5;
-  bank.entries[4].length = 1 << 30;
-  EXPECT_EQ(Load(bank), 6);
 }
 
 TEST_F(SoundTaskTest, DestroyReleasesTheDeviceAndTheBank) {

@@ -2,7 +2,9 @@
 // locks (pitch and masks in both pixel layouts), colour fills and stretched
 // blits worked by hand, the flip chain and what reaches the screen (the frames
 // file and the png script line), the windowed primary under its clipper,
-// display modes and the emulated screen, and every failure a test can ask for.
+// display modes and the emulated screen, the display's refresh that the
+// vertical-blank wait and the waiting flip keep to, and every failure a test
+// can ask for.
 #include "platform/ddraw.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/platform.h"
 #include "platform/win32.h"
 #include "support/platform_fixture.h"
@@ -272,13 +275,47 @@ TEST_F(DDrawTest, StretchedBlitsTakeTheNearestPixel) {
   }
 }
 
+TEST_F(DDrawTest, OneToOneBlitsCopyWholeRowsBetweenSurfacesOfOneWidth) {
+  ASSERT_EQ(dd_->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
+  IDirectDrawSurface* a = Plain(3, 3);
+  IDirectDrawSurface* b = Plain(3, 3, DDSCAPS_VIDEOMEMORY);
+  Write(a, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+  ASSERT_EQ(b->Blt(nullptr, a, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  EXPECT_EQ(Pixels(b), (std::vector<uint16_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  // Rows 1 and 2 onto rows 0 and 1: the last row stays.
+  Write(b, {0, 0, 0, 0, 0, 0, 0, 0, 0});
+  RECT low{0, 1, 3, 3}, high{0, 0, 3, 2};
+  ASSERT_EQ(b->Blt(&high, a, &low, DDBLT_WAIT, nullptr), DD_OK);
+  EXPECT_EQ(Pixels(b), (std::vector<uint16_t>{4, 5, 6, 7, 8, 9, 0, 0, 0}));
+}
+
 TEST_F(DDrawTest, BlitWithinOneSurfaceReadsTheOldPixels) {
   ASSERT_EQ(dd_->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
-  IDirectDrawSurface* s = Plain(5, 1);
-  Write(s, {1, 2, 3, 4, 0});
+  IDirectDrawSurface* row = Plain(5, 1);
+  Write(row, {1, 2, 3, 4, 0});
   RECT from{0, 0, 4, 1}, to{1, 0, 5, 1};
-  ASSERT_EQ(s->Blt(&to, s, &from, DDBLT_WAIT, nullptr), DD_OK);
-  EXPECT_EQ(Pixels(s), (std::vector<uint16_t>{1, 1, 2, 3, 4}));
+  ASSERT_EQ(row->Blt(&to, row, &from, DDBLT_WAIT, nullptr), DD_OK);
+  EXPECT_EQ(Pixels(row), (std::vector<uint16_t>{1, 1, 2, 3, 4}));
+
+  // Overlapping rectangles of a 3 x 3 surface holding 1..9.
+  struct Case {
+    const char* what;
+    RECT from, to;
+    std::vector<uint16_t> want;
+  };
+  const Case cases[] = {
+      {"down and right", {0, 0, 2, 2}, {1, 1, 3, 3}, {1, 2, 3, 4, 1, 2, 7, 4, 5}},
+      {"up and left", {1, 1, 3, 3}, {0, 0, 2, 2}, {5, 6, 3, 8, 9, 6, 7, 8, 9}},
+      {"stretched over itself", {0, 0, 2, 2}, {0, 0, 3, 3}, {1, 1, 2, 1, 1, 2, 4, 4, 5}},
+  };
+  IDirectDrawSurface* s = Plain(3, 3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write(s, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    RECT f = c.from, t = c.to;
+    ASSERT_EQ(s->Blt(&t, s, &f, DDBLT_WAIT, nullptr), DD_OK);
+    EXPECT_EQ(Pixels(s), c.want);
+  }
 }
 
 TEST_F(DDrawTest, BlitRefusesBadArguments) {
@@ -465,11 +502,75 @@ TEST_F(DDrawTest, WindowedPrimaryPresentsTheClientAreaUnderItsClipper) {
   EXPECT_EQ(shown[67 * 320], 0x7777);
   EXPECT_EQ(shown[68 * 320], 0);
 
-  // Nothing is shown while the window is minimised.
+  // Nothing is shown while the window is minimised: the screen keeps the
+  // picture last presented although the desktop under it is written.
+  ASSERT_TRUE(MoveWindow(hwnd_, 100, 50, 320, 240, TRUE));
+  ASSERT_EQ(Fill(primary, &client, 0x2222), DD_OK);
   int presents = plat::GetDDStats().presents;
   ShowWindow(hwnd_, SW_MINIMIZE);
   ASSERT_EQ(Fill(primary, nullptr, 0x1111), DD_OK);
   EXPECT_EQ(plat::GetDDStats().presents, presents);
+  EXPECT_EQ(Shown(), std::vector<uint16_t>(320 * 240, 0x2222));
+}
+
+TEST_F(DDrawTest, TheScreenKeepsItsPictureWhileTheFrontIsLockedAndAfterItGoes) {
+  IDirectDrawSurface* front = nullptr;
+  IDirectDrawSurface* back = FullScreen(320, 240, 1, &front);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(Fill(back, nullptr, 0x1111), DD_OK);
+  ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+  // Written through a lock, the front shows its new picture at the unlock.
+  DDSURFACEDESC d = Desc();
+  ASSERT_EQ(front->Lock(nullptr, &d, DDLOCK_WAIT, nullptr), DD_OK);
+  static_cast<uint16_t*>(d.lpSurface)[0] = 0x2222;
+  EXPECT_EQ(Shown(), std::vector<uint16_t>(320 * 240, 0x1111));
+  ASSERT_EQ(front->Unlock(nullptr), DD_OK);
+  std::vector<uint16_t> want(320 * 240, 0x1111);
+  want[0] = 0x2222;
+  EXPECT_EQ(Shown(), want);
+  // The chain goes; the screen still shows its last picture.
+  Forget(back);
+  Forget(front);
+  EXPECT_EQ(Shown(), want);
+}
+
+// ------------------------------------------------------ the display's refresh
+
+// Refresh k of the emulated display falls at k x 1000 / 60 ms, taken to the
+// whole millisecond above: 17, 34, 50, 67, ... 1000, 1017.
+TEST_F(DDrawTest, VerticalBlankWaitAndWaitingFlipReturnAtTheNextRefresh) {
+  struct Case {
+    uint64_t now, after;
+  };
+  const Case cases[] = {{16, 17}, {17, 34}, {49, 50}, {50, 67}, {83, 84}, {999, 1000}, {1000, 1017}};
+  plat::Clock& clock = plat::GetClock();
+  ASSERT_TRUE(clock.IsVirtual());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.now);
+    clock.AdvanceTo(c.now);
+    ASSERT_EQ(clock.NowMs(), c.now);
+    EXPECT_EQ(dd_->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr), DD_OK);
+    EXPECT_EQ(clock.NowMs(), c.after);
+  }
+  EXPECT_EQ(dd_->WaitForVerticalBlank(4 /* DDWAITVB_BLOCKEND */, nullptr), DD_OK);
+  EXPECT_EQ(clock.NowMs(), 1034u);
+  // Sixty waits are one second.
+  for (int i = 0; i < 60; ++i) dd_->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
+  EXPECT_EQ(clock.NowMs(), 2034u);
+  // An unsupported wait does not wait.
+  EXPECT_EQ(dd_->WaitForVerticalBlank(2 /* DDWAITVB_BLOCKBEGINEVENT */, nullptr), DDERR_UNSUPPORTED);
+  EXPECT_EQ(clock.NowMs(), 2034u);
+
+  // A flip with DDFLIP_WAIT shows its picture at the next refresh; one
+  // without it at once.
+  IDirectDrawSurface* front = nullptr;
+  ASSERT_NE(FullScreen(320, 240, 1, &front), nullptr);
+  clock.AdvanceTo(2040);
+  ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+  EXPECT_EQ(clock.NowMs(), 2050u);
+  ASSERT_EQ(front->Flip(nullptr, 0), DD_OK);
+  EXPECT_EQ(clock.NowMs(), 2050u);
+  EXPECT_EQ(plat::GetDDStats().flips, 2);
 }
 
 // ------------------------------------------------------------ display modes

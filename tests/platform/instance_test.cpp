@@ -1,6 +1,7 @@
 // The single instance: the lock and socket in the runtime folder, a second
-// process's requests to the first, and folders that must not be used. Other
-// processes are forked children; every wait on them has a time limit.
+// process's requests to the first, idle connections that must not block it,
+// folders that must not be used and the private folder taken in their place.
+// Other processes are forked children; every wait on them has a time limit.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -16,8 +17,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/platform.h"
@@ -232,7 +235,14 @@ TEST(InstanceTest, FirstThatDoesNotAnswerThenCrashesLeavesNoTrace) {
   ASSERT_TRUE(ready.Wait(20000));
 
   EXPECT_FALSE(plat::InstanceLockTake("Quelfire"));
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(plat::InstanceRemoteIsIconic());  // no answer within its limit
+  EXPECT_FALSE(plat::InstanceRemoteRaise());
+  const std::string said = testing::internal::GetCapturedStderr();
+  // Said once, naming the socket that did not answer.
+  EXPECT_NE(said.find("did not answer"), std::string::npos) << said;
+  EXPECT_EQ(said.find("did not answer"), said.rfind("did not answer")) << said;
+  EXPECT_NE(said.find(runtime.Folder() + "/Quelfire.sock"), std::string::npos) << said;
   kill(child, SIGKILL);
   EXPECT_EQ(Reap(child), 128 + SIGKILL);
   std::string socketPath = runtime.Folder() + "/Quelfire.sock";
@@ -287,6 +297,112 @@ TEST(InstanceTest, FirstThatDoesNotAnswerThenCrashesLeavesNoTrace) {
   EXPECT_TRUE(fs::exists(runtime.Folder() + "/Quelfire.lock"));
 }
 
+TEST(InstanceTest, IdleConnectionsAreDroppedSoASecondStartIsStillServed) {
+  RuntimeDir runtime;
+  Pipe ready, stop;
+  pid_t child = Fork([&]() -> int {
+    ready.CloseRead();
+    stop.CloseWrite();
+    if (!plat::Start(plat::Options{})) return 10;
+    HWND w = StartWindow();
+    if (w == nullptr) return 11;
+    ShowWindow(w, SW_MINIMIZE);
+    Drain();
+    ready.Signal();
+    auto end = std::chrono::steady_clock::now() + kLimit;
+    while (!stop.Wait(2)) {
+      plat::InstanceServe();
+      Drain();
+      if (std::chrono::steady_clock::now() > end) return 13;
+    }
+    if (IsIconic(w)) return 14;  // the second start's restore was not served
+    plat::Stop();
+    return 0;
+  });
+  ASSERT_GT(child, 0);
+  ready.CloseWrite();
+  stop.CloseRead();
+  ASSERT_TRUE(ready.Wait(20000));
+
+  // More clients than the first has room for connect and say nothing; the
+  // first takes them in meanwhile.
+  const std::string socketPath = runtime.Folder() + "/Quelfire.sock";
+  std::vector<std::unique_ptr<RawClient>> idle;
+  for (int i = 0; i < 6; ++i) {
+    idle.push_back(std::make_unique<RawClient>(socketPath));
+    ASSERT_GE(idle.back()->fd, 0);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+  // A second start is still heard within its limit.
+  EXPECT_FALSE(plat::InstanceLockTake("Quelfire"));
+  EXPECT_TRUE(plat::InstanceRemoteRestore());
+  // Every idle client has been dropped (end of file, nothing sent).
+  for (auto& c : idle) {
+    pollfd p{c->fd, POLLIN, 0};
+    ASSERT_GT(poll(&p, 1, 5000), 0);
+    char buf[8];
+    EXPECT_EQ(recv(c->fd, buf, sizeof buf, 0), 0);
+  }
+  stop.CloseWrite();
+  EXPECT_EQ(Reap(child), 0);
+}
+
+// XDG_RUNTIME_DIR that cannot be used: both copies fall back to the user's
+// private folder /tmp/quelfire-<uid>, say so, and still find each other.
+TEST(InstanceTest, UnusableRuntimeDirFallsBackToAPrivateFolderAndSaysSo) {
+  RuntimeDir runtime;
+  const std::string aFile = runtime.root + "/a-file", belowAFile = aFile + "/x";
+  ASSERT_EQ(close(open(aFile.c_str(), O_CREAT | O_WRONLY, 0600)), 0);
+  const std::string fallback = "/tmp/quelfire-" + std::to_string(geteuid());
+  // A name of this test's own, so that a running program is not disturbed.
+  const std::string name = "instance_test_fallback_" + std::to_string(getpid());
+  struct Case {
+    const char* what;
+    const char* value;  // null: not set
+  };
+  for (Case c : {Case{"not set", nullptr}, Case{"a file", aFile.c_str()}, Case{"relative", "run/user"},
+                 Case{"below a file", belowAFile.c_str()}}) {
+    SCOPED_TRACE(c.what);
+    if (c.value)
+      setenv("XDG_RUNTIME_DIR", c.value, 1);
+    else
+      unsetenv("XDG_RUNTIME_DIR");
+    Pipe ready, stop;
+    pid_t child = Fork([&]() -> int {
+      ready.CloseRead();
+      stop.CloseWrite();
+      if (!plat::InstanceLockTake(name.c_str())) return 10;
+      ready.Signal();
+      stop.Wait(20000);
+      plat::InstanceRelease();
+      return 0;
+    });
+    ASSERT_GT(child, 0);
+    ready.CloseWrite();
+    stop.CloseRead();
+    ASSERT_TRUE(ready.Wait(20000));
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(plat::InstanceLockTake(name.c_str()));  // the first is found
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("XDG_RUNTIME_DIR"), std::string::npos) << said;
+    EXPECT_NE(said.find(fallback), std::string::npos) << said;
+    EXPECT_TRUE(fs::exists(fallback + "/" + name + ".lock"));
+
+    stop.CloseWrite();
+    EXPECT_EQ(Reap(child), 0);
+    plat::InstanceRelease();
+  }
+  struct stat st;
+  ASSERT_EQ(lstat(fallback.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_uid, geteuid());
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  std::error_code ec;
+  fs::remove(fallback + "/" + name + ".lock", ec);
+}
+
 TEST(InstanceTest, ClassNameBecomesASafeFileName) {
   RuntimeDir runtime;
   EXPECT_TRUE(plat::InstanceLockTake("Quel fire/../x"));
@@ -307,10 +423,12 @@ TEST(InstanceTest, OwnFolderOpenToOthersIsClosedBeforeUse) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
-// A runtime folder that is not this user's own folder is not used: the call
-// answers "no other instance" and makes no file anywhere.
+// A runtime folder that is not this user's own folder is not used: nothing
+// is made in it or through it, and the private fallback folder is used.
 TEST(InstanceTest, FolderThatMustNotBeUsedIsRefused) {
   enum Kind { kSymlink, kFile, kOtherOwner };
+  const std::string name = "instance_test_refused_" + std::to_string(getpid());
+  const std::string fallback = "/tmp/quelfire-" + std::to_string(geteuid());
   for (Kind kind : {kSymlink, kFile, kOtherOwner}) {
     SCOPED_TRACE(kind);
     RuntimeDir runtime;
@@ -330,10 +448,16 @@ TEST(InstanceTest, FolderThatMustNotBeUsedIsRefused) {
         target = runtime.Folder();
         break;
     }
-    EXPECT_TRUE(plat::InstanceLockTake("Quelfire"));
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(plat::InstanceLockTake(name.c_str()));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(runtime.Folder()), std::string::npos) << said;
     EXPECT_EQ(plat::InstanceRemoteWindow(), nullptr);
     EXPECT_TRUE(fs::is_empty(target));
+    EXPECT_TRUE(fs::exists(fallback + "/" + name + ".lock"));
     plat::InstanceRelease();
+    std::error_code ec;
+    fs::remove(fallback + "/" + name + ".lock", ec);
   }
 }
 

@@ -1,14 +1,25 @@
 // The registry store: the keys made at first start, values written and read
 // back byte for byte, the size and ERROR_MORE_DATA answers, writes that leave
-// the old value or the new one and never a torn one, and names refused
-// because they could lead out of the store.
+// the old value or the new one and never a torn one (also across processes
+// and kills), files that are not values, and names refused because they could
+// lead out of the store. Other processes are forked children; every wait on
+// them has a time limit.
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 #include <vector>
@@ -63,6 +74,30 @@ std::vector<uint8_t> Bytes(size_t n, uint8_t seed) {
   std::vector<uint8_t> v(n);
   for (size_t i = 0; i < n; ++i) v[i] = uint8_t(seed + i * 7);
   return v;
+}
+
+// Runs `body` in a child process; its result is the child's exit status.
+pid_t Fork(const std::function<int()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  return pid;
+}
+
+// The child's exit status (128 + signal when killed), or -1 when it did not
+// end within `seconds` (it is then killed).
+int Reap(pid_t pid, int seconds = 60) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    int status = 0;
+    pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (r < 0 || std::chrono::steady_clock::now() > end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 TEST_F(RegistryStore, FirstStartMakesTheProgramsTwoKeysAndNoOther) {
@@ -168,6 +203,163 @@ TEST_F(RegistryStore, AWriteThatFailsOrIsCutShortLeavesTheOldValue) {
   const std::vector<uint8_t> now = Bytes(240, 200);
   ASSERT_EQ(Set("HighScores", now), ERROR_SUCCESS);
   EXPECT_EQ(Get("HighScores"), now);
+  EXPECT_EQ(TempFilesLeft(), 1);
+  // Opening the key again removes it; a file of a value whose name merely
+  // starts like a temporary file's stays.
+  ASSERT_EQ(Set(".tmp-abcdef", {5}), ERROR_SUCCESS);
+  HKEY again = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kVersion, 0, KEY_READ, &again), ERROR_SUCCESS);
+  RegCloseKey(again);
+  EXPECT_EQ(TempFilesLeft(), 1);  // the value's file ".tmp-abcdef.bin"
+  EXPECT_EQ(Get(".tmp-abcdef"), (std::vector<uint8_t>{5}));
+  EXPECT_EQ(Get("HighScores"), now);
+}
+
+// The contents of write number `n` in the kill test: `n` little-endian in its
+// first four bytes, then bytes that depend on it.
+std::vector<uint8_t> NumberedContent(uint32_t n) {
+  std::vector<uint8_t> v(65536);
+  for (size_t i = 0; i < v.size(); ++i) v[i] = uint8_t(n * 31 + i);
+  for (int b = 0; b < 4; ++b) v[size_t(b)] = uint8_t(n >> (8 * b));
+  return v;
+}
+
+TEST_F(RegistryStore, WritesKilledMidWayLoseNothingReportedAndTheirLeftoversGoAtTheNextOpen) {
+  // A child rewrites "Options" with numbered contents, reports each write
+  // done on a pipe, and is killed after a few. The value is then the last
+  // reported write or the one under way, whole, and opening the key removes
+  // the killed write's temporary file.
+  uint32_t next = 1;
+  ASSERT_EQ(Set("Options", NumberedContent(0)), ERROR_SUCCESS);
+  int leftovers = 0;
+  for (int round = 0; round < 25; ++round) {
+    SCOPED_TRACE(round);
+    int done[2];
+    ASSERT_EQ(pipe(done), 0);
+    const uint32_t first = next;
+    pid_t child = Fork([&]() -> int {
+      close(done[0]);
+      for (uint32_t n = first;; ++n) {
+        if (Set("Options", NumberedContent(n)) != ERROR_SUCCESS) return 1;
+        if (write(done[1], "!", 1) != 1) return 2;
+      }
+    });
+    ASSERT_GT(child, 0);
+    close(done[1]);
+    // Wait for one to three reported writes, then kill at a varying moment.
+    int reported = 0;
+    char buf[256];
+    while (reported < round % 3 + 1) {
+      pollfd p{done[0], POLLIN, 0};
+      ASSERT_GT(poll(&p, 1, 20000), 0);
+      ssize_t n = read(done[0], buf, 1);
+      ASSERT_EQ(n, 1);
+      ++reported;
+    }
+    usleep(useconds_t((round * 137) % 1000));
+    kill(child, SIGKILL);
+    EXPECT_EQ(Reap(child), 128 + SIGKILL);
+    for (ssize_t n; (n = read(done[0], buf, sizeof buf)) > 0;) reported += int(n);
+    close(done[0]);
+    leftovers += TempFilesLeft();
+
+    HKEY again = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kVersion, 0, KEY_READ, &again), ERROR_SUCCESS);
+    RegCloseKey(again);
+    EXPECT_EQ(TempFilesLeft(), 0);
+    const uint32_t last = first + uint32_t(reported) - 1;
+    const std::vector<uint8_t> got = Get("Options");
+    ASSERT_EQ(got.size(), 65536u);
+    const uint32_t n = uint32_t(got[0]) | uint32_t(got[1]) << 8 | uint32_t(got[2]) << 16 | uint32_t(got[3]) << 24;
+    EXPECT_TRUE(n == last || n == last + 1) << n << " after " << last;
+    EXPECT_EQ(got, NumberedContent(n));
+    next = last + 2;
+  }
+  // Not a requirement, only a sign that the kills landed inside writes.
+  RecordProperty("temporary_files_left_by_kills", leftovers);
+}
+
+TEST_F(RegistryStore, TwoProcessesWritingOneValueAsDifferentTypesKeepEveryReportedWrite) {
+  // Each process rewrites "Shared" with its own bytes as its own type and
+  // reads it back at once. It may find the other's value (written since),
+  // but always a value, whole, of the type of its bytes.
+  const std::vector<uint8_t> bin = Bytes(64, 1), sz = Bytes(48, 90);
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  auto hammer = [&](const std::vector<uint8_t>& mine, DWORD type) -> int {
+    close(go[1]);
+    char c;
+    if (read(go[0], &c, 1) != 0) return 8;  // the start: the parent closes its end
+    int failedWrites = 0, missing = 0, wrong = 0;
+    for (int i = 0; i < 400; ++i) {
+      if (Set("Shared", mine, type) != ERROR_SUCCESS) {
+        ++failedWrites;
+        continue;
+      }
+      BYTE buf[256];
+      DWORD size = sizeof buf, t = 0;
+      const LONG r = RegQueryValueExA(key_, "Shared", nullptr, &t, buf, &size);
+      const std::vector<uint8_t> got(buf, buf + (r == ERROR_SUCCESS ? size : 0));
+      if (r != ERROR_SUCCESS) {
+        ++missing;
+      } else if (!(got == bin && t == REG_BINARY) && !(got == sz && t == REG_SZ)) {
+        ++wrong;
+      }
+    }
+    return (failedWrites ? 1 : 0) | (missing ? 2 : 0) | (wrong ? 4 : 0);
+  };
+  pid_t a = Fork([&] { return hammer(bin, REG_BINARY); });
+  pid_t b = Fork([&] { return hammer(sz, REG_SZ); });
+  ASSERT_GT(a, 0);
+  ASSERT_GT(b, 0);
+  close(go[0]);
+  close(go[1]);
+  // 1: a write failed, 2: a read after a reported write found nothing, 4: a
+  // read found bytes of the wrong type or torn ones.
+  EXPECT_EQ(Reap(a), 0);
+  EXPECT_EQ(Reap(b), 0);
+  LONG r = -1;
+  DWORD type = 0;
+  const std::vector<uint8_t> last = Get("Shared", &r, &type);
+  EXPECT_EQ(r, ERROR_SUCCESS);
+  EXPECT_TRUE((last == bin && type == REG_BINARY) || (last == sz && type == REG_SZ));
+}
+
+TEST_F(RegistryStore, AFileThatIsNoValueOrCannotBeReadFailsTheReadNeverHangsOrFallsBackToAnOlderType) {
+  // Each name has a stale REG_SZ file beside a bad REG_BINARY one; the
+  // lookup tries .bin first. The query runs in a child, so a hang is caught.
+  struct Case {
+    const char* name;
+    std::function<int(const fs::path&)> make;  // makes the bad file; 0 on success
+  };
+  const Case cases[] = {
+      {"Fifo", [](const fs::path& p) { return mkfifo(p.c_str(), 0600); }},
+      {"Loop", [](const fs::path& p) { return symlink(p.filename().c_str(), p.c_str()); }},
+      {"Folder", [](const fs::path& p) { return mkdir(p.c_str(), 0700); }},
+      {"Unreadable",
+       [](const fs::path& p) {
+         std::ofstream(p) << "x";
+         return chmod(p.c_str(), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.name) == "Unreadable" && geteuid() == 0) continue;  // root reads it anyway
+    ASSERT_EQ(Set(c.name, {'o', 'l', 'd', 0}, REG_SZ), ERROR_SUCCESS);
+    ASSERT_EQ(c.make(VersionFolder() / (std::string(c.name) + ".bin")), 0);
+    pid_t child = Fork([&]() -> int {
+      BYTE buf[16];
+      DWORD size = sizeof buf;
+      const LONG r = RegQueryValueExA(key_, c.name, nullptr, nullptr, buf, &size);
+      return r == ERROR_REGISTRY_IO_FAILED ? 0 : r == ERROR_SUCCESS ? 1 : r == ERROR_FILE_NOT_FOUND ? 2 : 3;
+    });
+    ASSERT_GT(child, 0);
+    // 0: a failed read; 1: the stale value; 2: "not found"; -1: it hung.
+    EXPECT_EQ(Reap(child, 10), 0);
+  }
+  // A write puts a real value in the FIFO's place.
+  ASSERT_EQ(Set("Fifo", {4, 5}), ERROR_SUCCESS);
+  EXPECT_EQ(Get("Fifo"), (std::vector<uint8_t>{4, 5}));
 }
 
 TEST_F(RegistryStore, AReaderOfTheStoreSeesTheOldValueOrTheNewNeverAMix) {

@@ -1,6 +1,10 @@
-// The headless input script: good and bad lines, comments, time order, and
-// Start refusing a script it cannot use.
+// The headless input script: good and bad lines, numbers out of range,
+// comments, time order, and Start refusing a script it cannot use.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/platform.h"
 #include "platform/script.h"
@@ -115,6 +119,33 @@ TEST(Script, RefusesMalformedLines) {
   }
 }
 
+TEST(Script, RefusesNumbersBeyond64BitsInsteadOfWrappingThem) {
+  // 2^64 = 18446744073709551616: each of these wraps to a valid value (4 ms,
+  // key 0x20, command 200, 5 ms) if the digits are allowed to overflow.
+  const char* cases[] = {
+      "at 18446744073709551620 close",
+      "at 10 key 18446744073709551648 down",
+      "at 10 command 18446744073709551816",
+      "at 0x10000000000000005 close",
+      "at 10 mouse 18446744073709551716 0",
+      "at 10 joy 0 axes 18446744073709551616 buttons 0 pov 0",
+      "at 99999999999999999999999999999999999999 close",
+  };
+  for (const char* bad : cases) {
+    SCOPED_TRACE(bad);
+    std::vector<ScriptEvent> events;
+    std::string error;
+    EXPECT_FALSE(ParseScript(std::string("at 1 key 1 down\n") + bad + "\n", &events, &error));
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    EXPECT_TRUE(events.empty());
+  }
+  // The largest time there is still parses.
+  std::vector<ScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(ParseScript("at 9007199254740992 close\n", &events, &error)) << error;
+  EXPECT_EQ(events[0].timeMs, 9007199254740992u);
+}
+
 TEST(Script, SkipsCommentsAndBlankLinesAndNamesTheBadLine) {
   std::vector<ScriptEvent> events;
   std::string error;
@@ -149,6 +180,26 @@ TEST(Script, StartFailsOnABadOrMissingScript) {
   options.scriptPath = "/nonexistent/quelfire/script.txt";
   EXPECT_FALSE(plat::Start(options));
   EXPECT_FALSE(plat::IsStarted());
+}
+
+TEST(Script, AScriptPathNamingAFolderIsRefusedAndAFileIsRead) {
+  char pattern[] = "/tmp/qf-script-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern;
+  plat::Options options;
+  options.scriptPath = folder;  // read as it stands, it would be an empty script that never ends
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(plat::Start(options));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(plat::IsStarted());
+  EXPECT_NE(said.find(folder), std::string::npos) << said;
+
+  // A script file beside it is read and played: Start takes it.
+  options.scriptPath = folder + "/script.txt";
+  std::ofstream(options.scriptPath) << "at 10 close\n";
+  EXPECT_TRUE(plat::Start(options));
+  plat::Stop();
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The SDL2 implementation on SDL's dummy drivers (chosen below, so no display
 // or sound device is needed): a window with a
 // menu lives through its whole life without error, a display mode goes full
-// screen and back, and message boxes that cannot be shown answer with their
+// screen and back, the vertical-blank wait keeps to the display's refresh on
+// the real clock, and message boxes that cannot be shown answer with their
 // first button.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/clock.h"
 #include "platform/ddraw.h"
 #include "platform/platform.h"
 #include "platform/resources.h"
@@ -162,6 +164,38 @@ TEST(SdlVideo, DisplayModeGoesFullScreenAndBack) {
   ASSERT_TRUE(GetClientRect(hwnd, &client));
   EXPECT_EQ(client.right, 320);
   EXPECT_EQ(client.bottom, 240);
+  EXPECT_EQ(dd->Release(), 0u);
+  EXPECT_TRUE(DestroyWindow(hwnd));
+  plat::Stop();
+}
+
+// A window's frame loop that waits for the vertical blank before each present
+// runs at the display's refresh, not as fast as it can: whether or not the
+// renderer's vsync waits, six frames take at least four refreshes.
+TEST(SdlVideo, VerticalBlankWaitKeepsFramesToTheRefresh) {
+  ASSERT_TRUE(plat::SdlDisplayAvailable());
+  plat::Options options;
+  options.headless = false;
+  options.virtualClock = false;
+  ASSERT_TRUE(plat::Start(options));
+  WNDCLASS wc{};
+  wc.lpfnWndProc = TestProc;
+  wc.lpszClassName = "SdlRefresh";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND hwnd = CreateWindowEx(WS_EX_APPWINDOW, "SdlRefresh", "Refresh", WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
+                             40, 30, 320, 240, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  PumpAll();
+  LPDIRECTDRAW dd = nullptr;
+  ASSERT_EQ(DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
+  std::vector<uint16_t> picture(size_t(320) * 240, 0x07E0);
+  plat::Clock& clock = plat::GetClock();
+  const uint64_t start = clock.NowMs();
+  for (int frame = 0; frame < 6; ++frame) {
+    ASSERT_EQ(dd->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr), DD_OK);
+    plat::PresentPicture(picture.data(), 320, 240, 320);
+  }
+  EXPECT_GE(clock.NowMs() - start, 4 * 1000 / 60u);
   EXPECT_EQ(dd->Release(), 0u);
   EXPECT_TRUE(DestroyWindow(hwnd));
   plat::Stop();

@@ -3,6 +3,7 @@
 // closing and destruction, mouse capture, keys, geometry and message boxes.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <xxhash.h>
 
 #include <cstdio>
 #include <fstream>
@@ -709,8 +710,11 @@ TEST_F(WindowTest, FramesFileHasTimeAndHashPerPresent) {
   plat::PresentPicture(pixels, 2, 2, 3);
   plat::GetClock().AdvanceTo(40);
   plat::PresentPicture(pixels, 1, 1, 1);
-  EXPECT_EQ(plat::HashPicture(pixels, 2, 2, 3), 0x88db890cc8292b1bull);
-  EXPECT_EQ(plat::HashPicture(pixels, 0, 0, 0), 0xcbf29ce484222325ull);  // nothing hashed
+  // The hash is XXH3 (64-bit) of the shown pixels' bytes, little-endian.
+  const uint8_t shown[] = {0x34, 0x12, 0xCD, 0xAB, 0x01, 0x00, 0x00, 0xFF};
+  const uint64_t both = XXH3_64bits(shown, 8), first = XXH3_64bits(shown, 2);
+  EXPECT_EQ(plat::HashPicture(pixels, 2, 2, 3), both);
+  EXPECT_EQ(plat::HashPicture(pixels, 0, 0, 0), XXH3_64bits(nullptr, 0));  // nothing hashed
   platform_->Stop();
 
   std::ifstream in(platform_->PathOf("frames.txt"));
@@ -718,8 +722,11 @@ TEST_F(WindowTest, FramesFileHasTimeAndHashPerPresent) {
   std::vector<std::string> lines;
   while (std::getline(in, line)) lines.push_back(line);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "0 88db890cc8292b1b");
-  EXPECT_EQ(lines[1], "40 07ee9e07b4b1c883");
+  char want[2][40];
+  std::snprintf(want[0], sizeof want[0], "0 %016llx", static_cast<unsigned long long>(both));
+  std::snprintf(want[1], sizeof want[1], "40 %016llx", static_cast<unsigned long long>(first));
+  EXPECT_EQ(lines[0], want[0]);
+  EXPECT_EQ(lines[1], want[1]);
 }
 
 TEST_F(WindowTest, PngEventWritesTheLastPictureAsRgb) {
