@@ -14,6 +14,7 @@
 #include "framework/gameloop.h"
 #include "framework/gametask.h"
 #include "framework/gun.h"
+#include "framework/menuitems.h"
 #include "framework/movieglue.h"
 #include "framework/movsprite.h"
 #include "framework/ob.h"
@@ -39,6 +40,7 @@
 #include "game/targets.h"
 #include "media/background.h"
 #include "media/nmp.h"
+#include "platform/statelog.h"
 
 int GameState = GS_ATTRACT;
 
@@ -655,6 +657,7 @@ void GameInit(void) {
   gun_hooks.PlayerIdle = GunPlayerIdle;
   gun_hooks.PlayerActive = GunPlayerActive;
   gun_hooks.gfx_frame = GunFrame;
+  menu_hooks.SetTheStartPlayer = [](int p) { TheStartPlayer = p; };
   gun_init();
   InitMoney();
   InitPlayerStuff();
@@ -689,6 +692,16 @@ int GameMain(void) {
   const StepResult result = step != nullptr ? step() : STEP_TAIL;
   if (result == STEP_QUIT) return 0;
   if (result == STEP_TAIL) Bookkeeping();
+  // The state log: one line whenever the state differs from the last logged.
+  static int loggedState = -1;
+  if (GameState != loggedState) {
+    loggedState = GameState;
+    char line[160];
+    std::snprintf(line, sizeof line, "state %d segment %d movie %d p0 %d %d p1 %d %d", GameState, CurSegment,
+                  MovieNum, int(player[0].score), int(player[0].lives), int(player[1].score),
+                  int(player[1].lives));
+    plat::StateLog(line);
+  }
   return 1;
 }
 

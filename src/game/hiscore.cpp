@@ -66,8 +66,10 @@ void Save(const Table& t) {
   }
   uint8_t head[4];
   PutLe32(head, uint32_t(*t.head));
-  // The table first, then its head: a head written without its table (or
-  // the reverse) fails the check at the next load rather than being taken.
+  // The table first, then its head; each write is whole or not at all. A
+  // save stopped between the two leaves a pair that still matches (the head
+  // did not change) or a head that does not start the stored list, which
+  // the next load refuses.
   hs_save_block(t.block, bytes, t.entries * kHSEntryBytes);
   hs_save_block(t.headBlock, head, 4);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/heap.h"
 #include "framework/aud.h"
+#include "framework/gamehooks.h"
 #include "framework/gameloop.h"
 #include "framework/gun.h"
 #include "framework/ob.h"
@@ -58,7 +59,7 @@ Ob* pBonusPlate = nullptr;
 namespace {
 
 constexpr uint32_t kNoColour = 0xFFFFFFFFu;
-constexpr int16_t kMadeHidden = 15;
+constexpr int16_t kMadeHidden = OB_HIDDEN;
 constexpr int kJapanese = 1;  // the language with a heads-up layout of its own
 
 // Main-bank frames.
@@ -510,3 +511,6 @@ void BlitQueryQuit(Viewport* vp) {
   }
   BlitGFX(vp, 0, int16_t((320 - Width(_PanPause)) / 2), int16_t(QueryQuitY), Gfx(_PanPause), 0, 0, -1, 0);
 }
+
+// The sprite list's per-frame hook of the heads-up display: nothing to count.
+void BlitPlotCount(Viewport*) {}

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/registry.h"
 #include "platform/script.h"
+#include "platform/statelog.h"
 
 // The frame hash: XXH3 (64-bit) of the xxHash library, through its x86-64
 // entry points that pick the widest vector unit the processor has (the same
@@ -66,6 +67,7 @@ Options OptionsFromEnvironment() {
   }
   if (const char* script = Env("QUELFIRE_SCRIPT")) o.scriptPath = script;
   if (const char* frames = Env("QUELFIRE_FRAMES")) o.framesPath = frames;
+  if (const char* states = Env("QUELFIRE_STATELOG")) o.stateLogPath = states;
   if (const char* pixels = Env("QUELFIRE_PIXELS")) {
     std::string p = pixels;
     if (p == "555") {
@@ -112,6 +114,12 @@ bool Start(const Options& options) {
     gLayer.clock.reset();
     return false;
   }
+  if (!StateLogOpen(options.stateLogPath)) {
+    gLayer.video.reset();
+    gLayer.dialogs.reset();
+    gLayer.clock.reset();
+    return false;
+  }
   // Sound: SDL's output or the headless one; DirectSoundCreate opens it.
   gLayer.audio = options.headless ? MakeHeadlessAudio() : MakeSdlAudio();
   DirectSoundStart(gLayer.audio.get(), options.noSoundDevice);
@@ -131,6 +139,7 @@ void Stop() {
   if (MainWindow()) gLayer.video->Sync(WindowView{});  // the window is gone
   WindowCoreReset();
   InstanceRelease();
+  StateLogClose();
   gLayer.video.reset();
   gLayer.dialogs.reset();
   gLayer.clock.reset();

@@ -15,12 +15,13 @@ struct Options {
   std::string scriptPath;  // QUELFIRE_SCRIPT: timed input for a headless run
   std::string scriptText;  // the same, given directly (tests)
   std::string framesPath;  // QUELFIRE_FRAMES: one line per presented frame
+  std::string stateLogPath;  // QUELFIRE_STATELOG: the state log (statelog.h)
   bool pixels555 = false;  // QUELFIRE_PIXELS=555: DirectDraw surfaces in RGB 5:5:5, not 5:6:5
   bool noSoundDevice = false;  // DirectSoundCreate fails with DSERR_NODRIVER (tests)
 };
 
-// Reads QUELFIRE_HEADLESS, QUELFIRE_CLOCK, QUELFIRE_SCRIPT, QUELFIRE_FRAMES
-// and QUELFIRE_PIXELS.
+// Reads QUELFIRE_HEADLESS, QUELFIRE_CLOCK, QUELFIRE_SCRIPT, QUELFIRE_FRAMES,
+// QUELFIRE_STATELOG and QUELFIRE_PIXELS.
 // Headless is also chosen when there is no display to open.
 Options OptionsFromEnvironment();
 

@@ -161,14 +161,16 @@ TEST_F(ProgramTest, AFramesFileThatCannotBeWrittenEndsTheRunWithAFailure) {
 }
 
 TEST_F(ProgramTest, AMovieOnTheDataDrivePlaysAndItsFramesRepeat) {
-  // The left button held through the start-up is the first attract step's
-  // press: the title follows, whose first shot starts a game, and the
-  // mission-select movie plays.
+  // A shot in attract mode opens the title, a shot at its Start item starts
+  // a game, and the mission-select movie plays.
   std::string script = Write("script",
-                             "at 100 mouse 160 360\n"
-                             "at 500 button left down\n"
-                             "at 2500 button left up\n"
-                             "at 8000 close\n");
+                             "at 100 mouse 320 240\n"
+                             "at 5000 button left down\n"
+                             "at 5040 button left up\n"
+                             "at 6000 mouse 330 310\n"
+                             "at 6500 button left down\n"
+                             "at 6540 button left up\n"
+                             "at 11000 close\n");
   std::string frames1 = dir_ + "/frames1", frames2 = dir_ + "/frames2";
   ASSERT_EQ(Run({"QUELFIRE_SCRIPT=" + script, "QUELFIRE_FRAMES=" + frames1, kOnTheDisc}), 0);
   ASSERT_EQ(Run({"QUELFIRE_SCRIPT=" + script, "QUELFIRE_FRAMES=" + frames2, kOnTheDisc}), 0);

@@ -544,9 +544,13 @@ TEST_F(Fts, TheSampleDiscsRowsTimeTheMissionFiguresWhileTheyAreInSight) {
 
   const std::pair<int, int> known[] = {{0, 1631}, {0, 1642}, {1, 4006}, {1, 4071}, {4, 3503}, {5, 3509}};
   for (const auto& [t, id] : known) used[size_t(t)][size_t(id)] = true;
-  for (int t = 0; t < kFtsTables; ++t)
-    for (int id = 0; id < kFtsIds; ++id)
-      if (!used[size_t(t)][size_t(id)]) EXPECT_TRUE(Same(FtsTables[t][id], {0, 0, 0, 0, 0})) << t << " " << id;
+  for (int t = 0; t < kFtsTables; ++t) {
+    for (int id = 0; id < kFtsIds; ++id) {
+      if (!used[size_t(t)][size_t(id)]) {
+        EXPECT_TRUE(Same(FtsTables[t][id], {0, 0, 0, 0, 0})) << t << " " << id;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ class GameFlow : public gametest::BankTest {
     NoKeys();
     seen->push_back(GameState);
     StepUntil(GS_TITLE, seen);
-    Shoot(0, 160, 100);
+    Shoot(0, 160, 150);  // inside the title's Start item
     StepUntil(GS_MISSION_SELECT, seen);
     Playing(20);
     Shoot(0, x, y);
@@ -640,7 +640,7 @@ TEST_F(GameFlow, EachRoomEndsItsOwnWay) {
       {GS_ROOM_SHARK, false, 0, GS_ROOM_END},
       {GS_ROOM_CARD, false, -3, GS_ROOM_END},
       {GS_ROOM_ROCK, false, 0, GS_ROOM_END},
-      {GS_ROOM_STAR, false, 500, GS_ROOM_END},  // its step tells (at once here)
+      {GS_ROOM_STAR, false, 0, GS_ROOM_END},    // ends at its time
       {GS_ROOM_POOL, true, 0, GS_DOOR_CLOSE},   // straight back, no tally
   };
   for (const Case& c : cases) {
@@ -692,8 +692,8 @@ TEST_F(GameFlow, TheTallyCountsAHundredAHitEveryFourVBLsThenWaitsForTheDoorBack)
   EXPECT_EQ(SecretScore[1], 100);
   EXPECT_EQ(played, (std::vector<int>{5, 5, 5}));
   EXPECT_EQ(VBLcounter - t0, 68u + 180u);  // the door back
-  EXPECT_EQ(GameState, GS_DOOR_CLOSE);     // (the stand-in doors close at once)
-  EXPECT_EQ(DoorIndex, -2);                // the next door of the cycle
+  EXPECT_EQ(GameState, GS_DOOR_OPEN);      // the door back opens
+  EXPECT_EQ(DoorIndex, 1);                 // the next door of the cycle
   EXPECT_EQ(SecretTrigger, -1);
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "bank_fixture.h"
@@ -175,13 +176,13 @@ TEST_F(StatsFlow, PanelsMoveOneFrameEveryFourVblsInAndOut) {
   // The VBLs (after the start) at which the picture changed.
   std::vector<uint32_t> changes;
   std::vector<const NxNFrame*> frames;
-  const NxNFrame* shown = stat_obptr[0]->img;
+  const NxNFrame* picture = stat_obptr[0]->img;
   while (GameState == GS_STATS_IN && VBLcounter - start < 200) {
     Step();
-    if (stat_obptr[0]->img != shown) {
-      shown = stat_obptr[0]->img;
+    if (stat_obptr[0]->img != picture) {
+      picture = stat_obptr[0]->img;
       changes.push_back(VBLcounter - start);
-      frames.push_back(shown);
+      frames.push_back(picture);
     }
   }
   std::vector<uint32_t> every4;
@@ -197,21 +198,28 @@ TEST_F(StatsFlow, PanelsMoveOneFrameEveryFourVblsInAndOut) {
   EXPECT_NE(GameState, GS_STATS_IN);
 
   // Shown for 360 VBLs, both panels' figures asked for in every step.
+  int shown = 0;
   while (GameState != GS_STATS_OUT && VBLcounter - start < 1000) {
+    const int before = GameState;
     Step();
-    if (GameState == GS_STATS_SHOW) EXPECT_EQ(blitStats, 3);
+    if (before == GS_STATS_SHOW && GameState == GS_STATS_SHOW) {
+      EXPECT_EQ(blitStats, 3);
+      ++shown;
+    }
   }
   ASSERT_EQ(GameState, GS_STATS_OUT);
+  // From the step after the figures were computed until 360 VBLs after it.
+  EXPECT_EQ(shown, 359);
 
   const uint32_t out = VBLcounter;
   changes.clear();
   frames.clear();
   while (GameState == GS_STATS_OUT && VBLcounter - out < 200) {
     Step();
-    if (stat_obptr[0]->img != shown) {
-      shown = stat_obptr[0]->img;
+    if (stat_obptr[0]->img != picture) {
+      picture = stat_obptr[0]->img;
       changes.push_back(VBLcounter - out);
-      frames.push_back(shown);
+      frames.push_back(picture);
     }
   }
   // Frames 326 down to 307 every 4 VBLs (327 is already up); the 22nd tick

@@ -125,7 +125,7 @@ TEST_F(DiscProgram, PassesItsStartUpChecksAndRunsTheSameWayEveryTime) {
 
 // Waits for the game's attract sequence, which starts the disc's movies:
 // until then the game shows no picture of its own.
-TEST_F(DiscProgram, DISABLED_ShowsTheDiscsMoviesNotABlackPicture) {
+TEST_F(DiscProgram, ShowsTheDiscsMoviesNotABlackPicture) {
   const std::string script = "at 12000 png " + dir_ + "/shot.png\nat 20000 close\n";
   ASSERT_EQ(Run(script, "frames", 100), 0);
   unsigned long lastMs = 0;

@@ -59,8 +59,11 @@ int FitScale(const std::string& text, int width, int most) {
   return scale;
 }
 
-void Centred(Canvas* c, int y, const std::string& text, int most, uint16_t ink, uint16_t outline) {
-  const int scale = FitScale(text, kWidth - 12, most);
+// Text centred across the picture, at the largest scale up to `most` that
+// fits `width`.
+void Centred(Canvas* c, int y, const std::string& text, int most, uint16_t ink, uint16_t outline,
+             int width = kWidth - 12) {
+  const int scale = FitScale(text, width, most);
   tools::DrawTextOutlined(c, tools::CentredX(0, kWidth, text, scale), y, text, scale, ink, outline, scale > 2 ? 2 : 1);
 }
 
@@ -138,7 +141,7 @@ Canvas PaintStill(const Still& s) {
     // A notice: its heading in a bar, the lines below it, in a frame.
     tools::FrameRect(&c, 6, 6, kWidth - 12, kHeight - 12, 2, accent);
     tools::FillRect(&c, 14, 16, kWidth - 28, 40, Idx(kRed));
-    Centred(&c, 22, s.heading, 4, accent, dark);
+    Centred(&c, 22, s.heading, 4, accent, dark, kWidth - 44);
     int y = 70;
     for (const char* line : s.lines) {
       Centred(&c, y, line, 2, ink, dark);
