@@ -153,6 +153,7 @@ class Playthrough : public ::testing::Test {
       setenv("QUELFIRE_CD", QUELFIRE_DISC, 1);
       setenv("QUELFIRE_SCRIPT", (folder + "/script").c_str(), 1);
       setenv("QUELFIRE_FRAMES", (folder + "/frames").c_str(), 1);
+      setenv("QUELFIRE_STATELOG", (folder + "/states").c_str(), 1);
       const int err = open((folder + "/errors").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(err, 2);
       execl(QUELFIRE_BINARY, QUELFIRE_BINARY, nullptr);
@@ -176,17 +177,38 @@ class Playthrough : public ::testing::Test {
   }
   Picture Png(const std::string& run, const std::string& name) { return ReadPng(dir_ + "/" + run + "/" + name); }
 
-  // Runs the script twice: both end with status 0 and show the same frames.
+  // Runs the script twice: both end with status 0 and show the same frames
+  // and log the same states.
   void RunTwice(const std::string& script) {
     ASSERT_EQ(Run("a", script), 0) << Read("a", "errors");
     ASSERT_EQ(Run("b", script), 0) << Read("b", "errors");
     const std::string frames = Read("a", "frames");
     EXPECT_FALSE(frames.empty());
     EXPECT_EQ(frames, Read("b", "frames"));
+    EXPECT_EQ(Read("a", "states"), Read("b", "states"));
   }
 
   std::string dir_;
 };
+
+// A line of the state log: "<ms> state S segment G movie M p0 SCORE LIVES
+// p1 SCORE LIVES".
+struct LoggedState {
+  int state = -1;
+  int score0 = 0, lives0 = 0;
+};
+std::vector<LoggedState> States(const std::string& log) {
+  std::vector<LoggedState> states;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    LoggedState s;
+    int ms = 0, segment = 0, movie = 0, score1 = 0, lives1 = 0;
+    if (std::sscanf(line.c_str(), "%d state %d segment %d movie %d p0 %d %d p1 %d %d", &ms, &s.state, &segment,
+                    &movie, &s.score0, &s.lives0, &score1, &lives1) == 8)
+      states.push_back(s);
+  }
+  return states;
+}
 
 std::string At(int ms, const std::string& event) { return "at " + std::to_string(ms) + " " + event + "\n"; }
 
@@ -307,7 +329,13 @@ TEST_F(Playthrough, ShootingMission1sEnemiesReachesTheStatisticsAndTheNextSegmen
   EXPECT_TRUE(Shows(Png("a", "before.png"), m)) << "the player lost the game in the first segment";
   EXPECT_TRUE(Shows(Png("a", "after.png"), Movie("1M2S.NMM"))) << "the second segment does not play";
   // The score is not on show yet: the players' panels and the statistics
-  // panels draw nothing.
+  // panels draw nothing. The state log tells it: the statistics came in with
+  // player 1 scoring.
+  const std::vector<LoggedState> states = States(Read("a", "states"));
+  ASSERT_FALSE(states.empty()) << Read("a", "states");
+  bool statsScored = false;
+  for (const LoggedState& s : states) statsScored |= s.state == 8 && s.score0 > 0;  // GS_STATS_IN
+  EXPECT_TRUE(statsScored) << Read("a", "states");
 }
 
 // A player who never fires loses every life, the continue count-down runs
@@ -325,6 +353,10 @@ TEST_F(Playthrough, APlayerWhoNeverFiresLosesEveryLifeAndTheGameEnds) {
     seen += Shows(p, gameOver);
   }
   EXPECT_GE(seen, 1);
+  const std::vector<LoggedState> states = States(Read("a", "states"));
+  bool gameOverLogged = false;
+  for (const LoggedState& s : states) gameOverLogged |= s.state == 4;  // GS_GAME_OVER
+  EXPECT_TRUE(gameOverLogged) << Read("a", "states");
 }
 
 }  // namespace
