@@ -129,12 +129,7 @@ void BlitStarTally(Viewport* vp) {
   BlitNum(vp, 320, 180, 23, uint32_t(Starrightcount), 3, 0, 268, uint32_t(-1));
 }
 
-void blitCreditScreens(Viewport* vp) {
-  const bool scrolling = GameState == GS_CREDITS;
-  if (scrolling) --curScrollPos;
-  const int16_t pos = int16_t(curScrollPos);
-  // The page's two logos lie in front, then the window over the text, then
-  // the scrolling text, and the backdrop behind all.
+void BlitCreditLogos(Viewport* vp) {
   switch (CreditsState) {
     case 1:
       BlitGFX(vp, 0, 0, 0, CreditFrames[3], 0, 0, -1, 0);
@@ -151,7 +146,9 @@ void blitCreditScreens(Viewport* vp) {
     default:
       break;
   }
-  BlitGFX(vp, 0, 0, 0, CreditFrames[4], 0, 0, -1, 0);
+}
+
+void BlitCreditText(Viewport* vp, int16_t pos) {
   switch (CreditsState) {
     case 1:
       BlitGFX(vp, 0, 36, pos, CreditFrames[6], 0, 0, -1, 0);
@@ -166,6 +163,17 @@ void blitCreditScreens(Viewport* vp) {
     default:
       break;
   }
+}
+
+void blitCreditScreens(Viewport* vp) {
+  const bool scrolling = GameState == GS_CREDITS;
+  if (scrolling) --curScrollPos;
+  const int16_t pos = int16_t(curScrollPos);
+  // The page's two logos lie in front, then the window over the text, then
+  // the scrolling text, and the backdrop behind all.
+  BlitCreditLogos(vp);
+  BlitGFX(vp, 0, 0, 0, CreditFrames[4], 0, 0, -1, 0);
+  BlitCreditText(vp, pos);
   BlitGFX(vp, 0, 0, 0, CreditFrames[5], 0, 0, -1, 0);
   if (scrolling && curScrollPos <= maxScrollPos) {
     CreditsState += 1;

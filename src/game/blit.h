@@ -42,6 +42,10 @@ void BlitString(Viewport* vp, int spare, int x, int y, const char* text, int fir
 void BlitCredits(Viewport* vp);
 // The star room's left and right hit counters.
 void BlitStarTally(Viewport* vp);
+// The current credits page's two logos, and its scrolling text at y = pos
+// (nothing when no page scrolls).
+void BlitCreditLogos(Viewport* vp);
+void BlitCreditText(Viewport* vp, int16_t pos);
 // One frame of the credits pages; scrolls them while the game is in its
 // credits state and asks for the next page when one has scrolled through.
 void blitCreditScreens(Viewport* vp);

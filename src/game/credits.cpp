@@ -68,33 +68,6 @@ void makePeople(void) {
 
 // The credits viewports, which nothing makes: the page's scrolling text, and
 // its two logo pictures.
-void RID_Credit(Viewport* vp, RID*) {
-  const int16_t pos = int16_t(curScrollPos);
-  switch (CreditsState) {
-    case 1:
-      BlitGFX(vp, 0, 36, pos, CreditFrames[6], 0, 0, -1, 0);
-      BlitGFX(vp, 0, 36, int16_t(pos + 361), CreditFrames[0], 0, 0, -1, 0);
-      break;
-    case 3: BlitGFX(vp, 0, 36, pos, CreditFrames[7], 0, 0, -1, 0); break;
-    case 5: BlitGFX(vp, 0, 36, pos, CreditFrames[1], 0, 0, -1, 0); break;
-    default: break;
-  }
-}
+void RID_Credit(Viewport* vp, RID*) { BlitCreditText(vp, int16_t(curScrollPos)); }
 
-void RID_CreditLogo(Viewport* vp, RID*) {
-  switch (CreditsState) {
-    case 1:
-      BlitGFX(vp, 0, 0, 0, CreditFrames[3], 0, 0, -1, 0);
-      BlitGFX(vp, 0, 94, 12, CreditFrames[2], 0, 0, -1, 0);
-      break;
-    case 3:
-      BlitGFX(vp, 0, 0, 0, CreditFrames[11], 0, 0, -1, 0);
-      BlitGFX(vp, 0, 108, 12, CreditFrames[10], 0, 0, -1, 0);
-      break;
-    case 5:
-      BlitGFX(vp, 0, 0, 0, CreditFrames[9], 0, 0, -1, 0);
-      BlitGFX(vp, 0, 94, 12, CreditFrames[8], 0, 0, -1, 0);
-      break;
-    default: break;
-  }
-}
+void RID_CreditLogo(Viewport* vp, RID*) { BlitCreditLogos(vp); }

@@ -15,13 +15,8 @@
 #include "game/attract.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <png.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -30,7 +25,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -59,6 +53,7 @@
 #include "media/background.h"
 #include "media/soundtask.h"
 #include "platform/platform.h"
+#include "support/platform_fixture.h"
 #include "tools/frmwriter.h"
 #include "tools/ftswriter.h"
 
@@ -539,54 +534,14 @@ bool Shows(const std::vector<uint8_t>& rgb, const std::string& frmPath) {
   return near >= tools::kFrmPixels * 9 / 10;
 }
 
-class AttractProgram : public ::testing::Test {
+class AttractProgram : public test::ProgramTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/quelfire-attract-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
+  AttractProgram() : ProgramTest("attract") {}
   // Runs the program headless on the disc in a fresh settings folder; its
   // exit status, or -1 when it had to be stopped.
   int Run(const std::string& script, const std::string& name, int seconds) {
-    const std::string scriptPath = dir_ + "/" + name + ".script";
-    std::ofstream(scriptPath) << script;
-    const std::string config = dir_ + "/config-" + name;
-    fs::create_directories(config);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      setenv("QUELFIRE_HEADLESS", "1", 1);
-      unsetenv("QUELFIRE_CLOCK");
-      setenv("XDG_RUNTIME_DIR", config.c_str(), 1);
-      setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-      setenv("QUELFIRE_CD", QUELFIRE_DISC, 1);
-      setenv("QUELFIRE_SCRIPT", scriptPath.c_str(), 1);
-      setenv("QUELFIRE_FRAMES", (dir_ + "/" + name + ".frames").c_str(), 1);
-      const int err = open((dir_ + "/" + name + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(err, 2);
-      if (chdir(dir_.c_str()) != 0) _exit(126);
-      execl(QUELFIRE_BINARY, QUELFIRE_BINARY, nullptr);
-      _exit(127);
-    }
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > end) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        return -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunProgram(script, {name + ".script", name + ".frames", name + ".err", "config-" + name}, seconds);
   }
-  std::string Read(const std::string& name) {
-    std::ifstream in(dir_ + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::string dir_;
 };
 
 TEST_F(AttractProgram, ShowsTheSequencesPicturesAndMoviesTheSameWayEveryRun) {

@@ -495,9 +495,9 @@ TEST_F(Fts, TheSampleDiscsMissionSegmentsAreTheGames) {
     EXPECT_EQ(seg.offset, FtsMovieOffset(row.movieNum));
     EXPECT_EQ(seg.firstFrame, row.firstFrame);
     EXPECT_EQ(seg.lastFrame, row.movieNum == 1 ? 2934 : row.lastFrame);
-    const disc::MovieSpec* spec = disc::FindMovie(seg.file);
-    ASSERT_NE(spec, nullptr);
-    EXPECT_GE(spec->lastStop, seg.lastFrame);
+    const disc::MovieInfo* info = disc::FindMovie(seg.file);
+    ASSERT_NE(info, nullptr);
+    EXPECT_GE(info->lastStop, seg.lastFrame);
   }
   EXPECT_EQ(k, disc::kFtsSegments.size());
 }

@@ -1,10 +1,18 @@
 // The headless platform helper of the test suites (platform_fixture.h).
 #include "support/platform_fixture.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "platform/platform.h"
 
@@ -65,6 +73,52 @@ HeadlessPlatform::~HeadlessPlatform() {
     RestoreEnv("XDG_CONFIG_HOME", hadConfig_, oldConfig_);
     RestoreEnv("XDG_RUNTIME_DIR", hadRuntime_, oldRuntime_);
   }
+}
+
+void ProgramTest::SetUp() {
+  std::string tmpl = "/tmp/quelfire-" + name_ + "-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  dir_ = tmpl;
+}
+
+void ProgramTest::TearDown() { std::filesystem::remove_all(dir_); }
+
+int ProgramTest::RunProgram(const std::string& script, const ProgramFiles& files, int seconds) {
+  const std::string scriptPath = dir_ + "/" + files.script;
+  std::ofstream(scriptPath) << script;
+  const std::string config = dir_ + "/" + files.config;
+  std::filesystem::create_directories(config);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setenv("QUELFIRE_HEADLESS", "1", 1);
+    unsetenv("QUELFIRE_CLOCK");
+    setenv("XDG_RUNTIME_DIR", config.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("QUELFIRE_CD", QUELFIRE_DISC, 1);
+    setenv("QUELFIRE_SCRIPT", scriptPath.c_str(), 1);
+    setenv("QUELFIRE_FRAMES", (dir_ + "/" + files.frames).c_str(), 1);
+    const int err = open((dir_ + "/" + files.err).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(err, 2);
+    if (chdir(dir_.c_str()) != 0) _exit(126);
+    execl(QUELFIRE_BINARY, QUELFIRE_BINARY, nullptr);
+    _exit(127);
+  }
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ProgramTest::Read(const std::string& name) {
+  std::ifstream in(dir_ + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace test

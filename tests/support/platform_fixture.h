@@ -4,12 +4,16 @@
 //
 //   TEST(Thing, Works) { test::HeadlessPlatform platform("at 10 close\n"); ... }
 //   class MyTest : public test::HeadlessTest {};   // started in SetUp
+//
+// Also a fixture that runs the whole program (QUELFIRE_BINARY) headless on
+// the sample disc (QUELFIRE_DISC) in a fresh temporary folder.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace test {
 
@@ -48,6 +52,33 @@ class HeadlessTest : public ::testing::Test {
     ASSERT_TRUE(platform_->started());
   }
   std::unique_ptr<HeadlessPlatform> platform_;
+};
+
+// The files of one run of the whole program, by name inside the fixture's
+// folder: its script, its frames file, its standard error and its settings
+// folder (XDG_CONFIG_HOME and XDG_RUNTIME_DIR).
+struct ProgramFiles {
+  std::string script, frames, err, config;
+};
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  // The folder is /tmp/quelfire-<name>-XXXXXX.
+  explicit ProgramTest(std::string name) : name_(std::move(name)) {}
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes the script and runs the program headless on the disc from the
+  // folder; its exit status, or -1 when it had to be stopped after
+  // `seconds`.
+  int RunProgram(const std::string& script, const ProgramFiles& files, int seconds);
+  // A file of the folder, whole (empty when missing).
+  std::string Read(const std::string& name);
+
+  std::string dir_;
+
+ private:
+  std::string name_;
 };
 
 }  // namespace test

@@ -4,28 +4,18 @@
 // ends with 0 on a scripted close, showing the same frames on every run; and
 // what it shows is the disc's pictures moving, not a black screen.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <png.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-namespace {
+#include "support/platform_fixture.h"
 
-namespace fs = std::filesystem;
+namespace {
 
 // A PNG's pixels as RGB triples; empty when it cannot be read.
 std::vector<uint8_t> ReadPng(const std::string& path, int* width, int* height) {
@@ -45,54 +35,14 @@ std::vector<uint8_t> ReadPng(const std::string& path, int* width, int* height) {
   return rgb;
 }
 
-class DiscProgram : public ::testing::Test {
+class DiscProgram : public test::ProgramTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/quelfire-disc-program-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
+  DiscProgram() : ProgramTest("disc-program") {}
   // Runs the program headless on the disc with this script in a fresh
   // settings folder; its exit status, or -1 when it had to be stopped.
   int Run(const std::string& script, const std::string& frames, int seconds) {
-    const std::string scriptPath = dir_ + "/script";
-    std::ofstream(scriptPath) << script;
-    const std::string config = dir_ + "/config-" + frames;
-    fs::create_directories(config);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      setenv("QUELFIRE_HEADLESS", "1", 1);
-      unsetenv("QUELFIRE_CLOCK");
-      setenv("XDG_RUNTIME_DIR", config.c_str(), 1);
-      setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-      setenv("QUELFIRE_CD", QUELFIRE_DISC, 1);
-      setenv("QUELFIRE_SCRIPT", scriptPath.c_str(), 1);
-      setenv("QUELFIRE_FRAMES", (dir_ + "/" + frames).c_str(), 1);
-      const int err = open((dir_ + "/" + frames + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(err, 2);
-      if (chdir(dir_.c_str()) != 0) _exit(126);
-      execl(QUELFIRE_BINARY, QUELFIRE_BINARY, nullptr);
-      _exit(127);
-    }
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > end) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        return -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunProgram(script, {"script", frames, frames + ".err", "config-" + frames}, seconds);
   }
-  std::string Read(const std::string& name) {
-    std::ifstream in(dir_ + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::string dir_;
 };
 
 // The frames file's hashes, and the time of its last frame.

@@ -174,9 +174,9 @@ TEST_F(DiscMovies, EveryMovieWalksAsItsHeaderSays) {
 TEST_F(DiscMovies, EveryPictureIsItsScenesFrameWithTheTitleOnIt) {
   for (const std::string& file : DistinctFiles()) {
     SCOPED_TRACE(file);
-    const disc::MovieSpec* spec = disc::FindMovie(file);
-    ASSERT_NE(spec, nullptr);
-    const disc::Scene scene = disc::SceneOf(*spec);
+    const disc::MovieInfo* info = disc::FindMovie(file);
+    ASSERT_NE(info, nullptr);
+    const disc::Scene scene = disc::SceneOf(*info);
     const tools::Canvas backdrop = disc::DrawBackdrop(scene);
     const int middle = scene.frames / 2;
     int checked = 0;

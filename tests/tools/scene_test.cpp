@@ -102,8 +102,8 @@ TEST(Scene, DoorPanelsShutOverFifteenFramesHoldAndOpenOverFifteen) {
 
 TEST(Scene, EveryTargetOfTheDiscHasItsOwnIdAndStaysInsideThePicture) {
   int targets = 0;
-  for (const disc::MovieSpec& spec : disc::kMovies) {
-    const Scene s = disc::SceneOf(spec);
+  for (const disc::MovieInfo& info : disc::kMovies) {
+    const Scene s = disc::SceneOf(info);
     std::set<int> ids;
     for (const Figure& f : s.figures) {
       if (f.id < 0) continue;
@@ -122,7 +122,7 @@ TEST(Scene, EveryTargetOfTheDiscHasItsOwnIdAndStaysInsideThePicture) {
       }
     }
     // Mission movies have targets all along; the others have none.
-    if (spec.kind == disc::MOVIE_MISSION) {
+    if (info.kind == disc::MOVIE_MISSION) {
       EXPECT_GE(ids.size(), size_t(s.frames / 100)) << s.file;
     } else {
       EXPECT_TRUE(ids.empty()) << s.file;

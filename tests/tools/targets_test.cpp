@@ -393,11 +393,11 @@ TEST_F(Targets, EveryMissionMovieCarriesItsTargetsAsTheGameReadsThem) {
 }
 
 TEST_F(Targets, OtherMoviesCarryNone) {
-  for (const disc::MovieSpec& spec : disc::kMovies) {
-    if (spec.kind == disc::MOVIE_MISSION) continue;
-    const disc::Scene scene = disc::SceneOf(spec);
-    EXPECT_EQ(scene.hunks, nullptr) << spec.file;
-    for (const disc::Figure& f : scene.figures) EXPECT_EQ(f.id, -1) << spec.file;
+  for (const disc::MovieInfo& info : disc::kMovies) {
+    if (info.kind == disc::MOVIE_MISSION) continue;
+    const disc::Scene scene = disc::SceneOf(info);
+    EXPECT_EQ(scene.hunks, nullptr) << info.file;
+    for (const disc::Figure& f : scene.figures) EXPECT_EQ(f.id, -1) << info.file;
   }
 }
 

@@ -180,9 +180,9 @@ bool WriteStill(const DiscTree& tree, const Still& s) {
 
 // Frame 0 of a disc movie, in movie pixels, with the picture's name.
 bool MovieFirstFrame(const char* name, Canvas* out) {
-  const MovieSpec* spec = FindMovie(std::string(name) + ".NMM");
-  if (spec == nullptr) return false;
-  const Scene scene = SceneOf(*spec);
+  const MovieInfo* info = FindMovie(std::string(name) + ".NMM");
+  if (info == nullptr) return false;
+  const Scene scene = SceneOf(*info);
   DrawFrame(scene, DrawBackdrop(scene), 0, out);
   NamePlate(out, std::string(name) + ".FRM", 1, tools::Pen(*out, kTagPlate), tools::Pen(*out, kTagInk));
   return true;

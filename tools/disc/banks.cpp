@@ -18,6 +18,7 @@
 
 #include "game/framedefs.h"
 #include "tools/canvas.h"
+#include "tools/disc/pages.h"
 #include "tools/disc/rng.h"
 #include "tools/font.h"
 #include "tools/nxnwriter.h"
@@ -31,24 +32,9 @@ namespace {
 using tools::Canvas;
 using tools::Rgb;
 
-constexpr int kSide = 256;  // a texture page, in texels
 constexpr uint16_t kSeeThrough = 0x8000;
 
 // ------------------------------------------------------------ the builder
-
-struct Page {
-  int column, row;  // its top-left texel, relative to the bank's place
-  std::vector<uint8_t> texels = std::vector<uint8_t>(size_t(kSide) * kSide, 0);
-  int x = 0, y = 0, shelf = 0;  // the free place on the current shelf
-  int rows = 0;                 // rows holding texels
-};
-
-// A piece of a picture (at most a page) and where its texels went.
-struct Piece {
-  int x0, y0, x1, y1;
-  uint16_t column, row;
-};
-using Placed = std::vector<Piece>;
 
 struct Size {
   int width, height;
@@ -85,49 +71,8 @@ int16_t AddClut(Bank* b, std::vector<uint16_t> colours) {
   return b->cluts.back().id;
 }
 
-// Room for w x h texels on some page: on the current shelf, or on a new one.
-bool Reserve(Bank* b, int w, int h, size_t* page, int* u, int* v) {
-  for (size_t p = 0; p < b->pages.size(); ++p) {
-    Page& pg = b->pages[p];
-    if (pg.x + w <= kSide && pg.y + h <= kSide) {
-      *page = p, *u = pg.x, *v = pg.y;
-      pg.x += w;
-      pg.shelf = std::max(pg.shelf, h);
-      return true;
-    }
-    const int y = pg.y + pg.shelf;
-    if (w <= kSide && y + h <= kSide) {
-      pg.y = y, pg.x = w, pg.shelf = h;
-      *page = p, *u = 0, *v = y;
-      return true;
-    }
-  }
-  return false;
-}
-
-// Copies a picture of palette indices into the bank's image, in pieces of
-// at most a page.
-Placed Place(Bank* b, const Canvas& pic) {
-  Placed out;
-  for (int y0 = 0; y0 < pic.height; y0 += kSide) {
-    for (int x0 = 0; x0 < pic.width; x0 += kSide) {
-      const int w = std::min(kSide, pic.width - x0), h = std::min(kSide, pic.height - y0);
-      size_t p = 0;
-      int u = 0, v = 0;
-      if (!Reserve(b, w, h, &p, &u, &v)) {
-        if (b->fault.empty()) b->fault = "its pictures do not fit its texture pages";
-        return out;
-      }
-      Page& pg = b->pages[p];
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-          pg.texels[size_t(v + y) * kSide + size_t(u + x)] = uint8_t(tools::PixelAt(pic, x0 + x, y0 + y));
-      pg.rows = std::max(pg.rows, v + h);
-      out.push_back({x0, y0, x0 + w, y0 + h, uint16_t(pg.column + u), uint16_t(pg.row + v)});
-    }
-  }
-  return out;
-}
+// Copies a picture of palette indices into the bank's image.
+Placed Place(Bank* b, const Canvas& pic) { return PlaceOnPages(&b->pages, pic, &b->fault); }
 
 // Adds a placed picture's tiles to a frame at (dx, dy). Tiles added first
 // lie in front.
@@ -174,14 +119,7 @@ bool SaveBank(const DiscTree& tree, const Bank& b) {
     std::fprintf(stderr, "quelfire_disc: the %s bank: %s\n", b.name, fault.c_str());
     return false;
   }
-  std::vector<tools::VmcBlock> blocks;
-  for (const Page& pg : b.pages) {
-    if (pg.rows == 0) continue;
-    const tools::Bytes texels(pg.texels.begin(), pg.texels.begin() + ptrdiff_t(pg.rows) * kSide);
-    for (tools::VmcBlock& blk :
-         tools::VmcBlocksFromTexels(b.place->vx + pg.column / 2, b.place->vy + pg.row, kSide, pg.rows, texels))
-      blocks.push_back(std::move(blk));
-  }
+  const std::vector<tools::VmcBlock> blocks = PageBlocks(b.pages, b.place->vx, b.place->vy);
   const std::string base = std::string(kGfxFolder) + "/" + b.name;
   return WriteDiscFile(tree, base + ".VMC", tools::WriteVmc(blocks)) &&
          WriteDiscFile(tree, base + ".VMP", tools::WriteVmp({})) &&
@@ -192,7 +130,7 @@ bool SaveBank(const DiscTree& tree, const Bank& b) {
 // Pages from (column, row), `count` across.
 std::vector<Page> PageRow(int column, int row, int count) {
   std::vector<Page> pages;
-  for (int i = 0; i < count; ++i) pages.push_back(Page{column + kSide * i, row});
+  for (int i = 0; i < count; ++i) pages.push_back(Page{column + kPageSide * i, row});
   return pages;
 }
 
@@ -673,7 +611,7 @@ void MainPanels(Bank* b, int16_t art) {
 bool WriteMainBank(const DiscTree& tree) {
   // Pages 0-15 (the top row of texture memory) and 16-17.
   std::vector<Page> pages = PageRow(0, 0, 16);
-  for (Page& p : PageRow(0, kSide, 2)) pages.push_back(std::move(p));
+  for (Page& p : PageRow(0, kPageSide, 2)) pages.push_back(std::move(p));
   Bank b = MakeBank("GFX", kGfxBank, GfxSizes(), std::move(pages));
   const int16_t art = AddClut(&b, ArtColours());
   MainFonts(&b);

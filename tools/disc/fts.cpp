@@ -73,10 +73,10 @@ FtsTableRows FrameToShootTables() {
   std::string built;
   Scene scene;
   for (const FtsSegment& seg : kFtsSegments) {
-    const MovieSpec* spec = FindMovie(seg.file);
-    if (spec == nullptr) continue;
+    const MovieInfo* info = FindMovie(seg.file);
+    if (info == nullptr) continue;
     if (built != seg.file) {
-      scene = SceneOf(*spec);
+      scene = SceneOf(*info);
       built = seg.file;
     }
     const int limit = TableLimit(seg.table);
@@ -86,7 +86,7 @@ FtsTableRows FrameToShootTables() {
       // that straddles two segments fires where its middle falls.
       const int first = std::max(f.firstFrame, seg.firstFrame), last = std::min(f.lastFrame, seg.lastFrame);
       if (first > last) continue;
-      const int movieLast = std::min(f.lastFrame, spec->lastStop);
+      const int movieLast = std::min(f.lastFrame, info->lastStop);
       tools::FtsRow r{};
       r.id = f.id;
       r.defaultType = f.type;

@@ -16,6 +16,7 @@
 
 #include "framework/menulayout.h"
 #include "tools/canvas.h"
+#include "tools/disc/pages.h"
 #include "tools/font.h"
 #include "tools/nxnwriter.h"
 #include "tools/rbhwriter.h"
@@ -29,26 +30,11 @@ namespace ml = menulayout;
 using tools::Canvas;
 using tools::Rgb;
 
-constexpr int kSide = 256;  // a texture page, in texels
-constexpr int kPages = ml::kArtColumns / kSide;
+constexpr int kPages = ml::kArtColumns / kPageSide;
 constexpr uint16_t kSeeThrough = 0x8000;
 constexpr int16_t kArtClut = 0;  // the one palette, relative to the bank's CLUT row
 
 // ------------------------------------------------------------ the builder
-
-struct Page {
-  int column;  // its first texel column, relative to the art's place
-  std::vector<uint8_t> texels = std::vector<uint8_t>(size_t(kSide) * kSide, 0);
-  int x = 0, y = 0, shelf = 0;  // the free place on the current shelf
-  int rows = 0;                 // rows holding texels
-};
-
-// A piece of a picture (at most a page) and where its texels went.
-struct Piece {
-  int x0, y0, x1, y1;
-  uint16_t column, row;
-};
-using Placed = std::vector<Piece>;
 
 struct Size {
   int width, height;
@@ -66,53 +52,14 @@ struct Bank {
 
 Bank MakeBank(const char* name, uint16_t cy, std::vector<Size> sizes) {
   Bank b{name, cy, std::move(sizes), {}, {}, {}, {}};
-  for (int p = 0; p < kPages; ++p) b.pages.push_back(Page{kSide * p});
+  for (int p = 0; p < kPages; ++p) b.pages.push_back(Page{kPageSide * p, 0});
   b.frames.resize(b.sizes.size());
   b.made.assign(b.sizes.size(), false);
   return b;
 }
 
-// Room for w x h texels on some page: on its current shelf, or a new one.
-bool Reserve(Bank* b, int w, int h, Page** page, int* u, int* v) {
-  for (Page& pg : b->pages) {
-    if (pg.x + w <= kSide && pg.y + h <= kSide) {
-      *page = &pg, *u = pg.x, *v = pg.y;
-      pg.x += w;
-      pg.shelf = std::max(pg.shelf, h);
-      return true;
-    }
-    const int y = pg.y + pg.shelf;
-    if (w <= kSide && y + h <= kSide) {
-      pg.y = y, pg.x = w, pg.shelf = h;
-      *page = &pg, *u = 0, *v = y;
-      return true;
-    }
-  }
-  return false;
-}
-
-// Copies a picture of palette indices into the bank's image, in pieces of
-// at most a page.
-Placed Place(Bank* b, const Canvas& pic) {
-  Placed out;
-  for (int y0 = 0; y0 < pic.height; y0 += kSide) {
-    for (int x0 = 0; x0 < pic.width; x0 += kSide) {
-      const int w = std::min(kSide, pic.width - x0), h = std::min(kSide, pic.height - y0);
-      Page* pg = nullptr;
-      int u = 0, v = 0;
-      if (!Reserve(b, w, h, &pg, &u, &v)) {
-        if (b->fault.empty()) b->fault = "its pictures do not fit its texture pages";
-        return out;
-      }
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-          pg->texels[size_t(v + y) * kSide + size_t(u + x)] = uint8_t(tools::PixelAt(pic, x0 + x, y0 + y));
-      pg->rows = std::max(pg->rows, v + h);
-      out.push_back({x0, y0, x0 + w, y0 + h, uint16_t(pg->column + u), uint16_t(v)});
-    }
-  }
-  return out;
-}
+// Copies a picture of palette indices into the bank's image.
+Placed Place(Bank* b, const Canvas& pic) { return PlaceOnPages(&b->pages, pic, &b->fault); }
 
 // Frame `index` shows a placed picture.
 void Share(Bank* b, int index, const Placed& p) {
@@ -182,14 +129,7 @@ bool SaveBank(const DiscTree& tree, const Bank& b) {
     std::fprintf(stderr, "quelfire_disc: the %s menu bank: %s\n", b.name, fault.c_str());
     return false;
   }
-  std::vector<tools::VmcBlock> blocks;
-  for (const Page& pg : b.pages) {
-    if (pg.rows == 0) continue;
-    const tools::Bytes texels(pg.texels.begin(), pg.texels.begin() + ptrdiff_t(pg.rows) * kSide);
-    for (tools::VmcBlock& blk :
-         tools::VmcBlocksFromTexels(ml::kArtVx + pg.column / 2, ml::kArtVy, kSide, pg.rows, texels))
-      blocks.push_back(std::move(blk));
-  }
+  const std::vector<tools::VmcBlock> blocks = PageBlocks(b.pages, ml::kArtVx, ml::kArtVy);
   const std::string base = std::string(kGfxFolder) + "/" + b.name;
   return WriteDiscFile(tree, base + ".VMC", tools::WriteVmc(blocks)) &&
          WriteDiscFile(tree, base + ".VMP", tools::WriteVmp({ArtPalette(b.cy)})) &&

@@ -28,7 +28,7 @@ constexpr uint16_t kNoLeadIn = 0x0002;
 // Stop frames: the segment table (missions, bonus rooms, the vault), the
 // attract table (title 119, shoot 292, power-up 110, bonus 72), mission
 // select 299, game over 74, the door table (every door movie to frame 44).
-const std::vector<MovieSpec> kMovies = {
+const std::vector<MovieInfo> kMovies = {
     {"1M1S.NMM", MOVIE_MISSION, "MISSION 1 SEGMENT 1", 2840, Frames(2840), 3, 11025, 1, kProbeBytes},
     {"1M2S.NMM", MOVIE_MISSION, "MISSION 1 SEGMENT 2", 2934, Frames(2934), 3, 11025, 1, 0},
     {"1M3S.NMM", MOVIE_MISSION, "MISSION 1 SEGMENT 3", 1424, Frames(1424), 3, 11025, 1, 0},
@@ -61,8 +61,8 @@ const std::vector<MovieSpec> kMovies = {
     {"DOOR08.NMM", MOVIE_DOOR, "DOOR 8", 44, Frames(44), 2, 22050, 1, 0},
 };
 
-const MovieSpec* FindMovie(const std::string& file) {
-  for (const MovieSpec& m : kMovies)
+const MovieInfo* FindMovie(const std::string& file) {
+  for (const MovieInfo& m : kMovies)
     if (file == m.file) return &m;
   return nullptr;
 }
@@ -104,26 +104,26 @@ constexpr MissionLook kLooks[3] = {
 
 }  // namespace
 
-Scene SceneOf(const MovieSpec& spec) {
+Scene SceneOf(const MovieInfo& info) {
   Scene s;
-  s.file = spec.file;
+  s.file = info.file;
   s.title = s.file.substr(0, s.file.find('.'));
-  s.caption = spec.caption;
-  s.frames = spec.frames;
-  s.seed = SeedOf(spec.file);
-  s.sound.encoding = spec.encoding;
-  s.sound.rate = spec.rate;
-  s.sound.channels = spec.channels;
-  switch (spec.kind) {
+  s.caption = info.caption;
+  s.frames = info.frames;
+  s.seed = SeedOf(info.file);
+  s.sound.encoding = info.encoding;
+  s.sound.rate = info.rate;
+  s.sound.channels = info.channels;
+  switch (info.kind) {
     case MOVIE_MISSION: {
-      const MissionLook& look = kLooks[(spec.file[0] - '1') % 3];
+      const MissionLook& look = kLooks[(info.file[0] - '1') % 3];
       s.sky = look.sky;
       s.ground = look.ground;
       s.accent = look.brick;
       s.backdrop = StreetBackdrop;
       s.sound.make = AmbientSound;
-      s.sound.root = look.root + (spec.file[2] - '1') * 2;
-      AddTargetWaves(&s, MissionFirstId(spec.file));
+      s.sound.root = look.root + (info.file[2] - '1') * 2;
+      AddTargetWaves(&s, MissionFirstId(info.file));
       AddTargetHunks(&s);
       break;
     }
@@ -141,10 +141,10 @@ Scene SceneOf(const MovieSpec& spec) {
       s.sky = {24, 32, 88};
       s.ground = {236, 200, 72};
       s.accent = Tint(136 + s.seed % 4 * 24, 40, 48);
-      s.backdrop = spec.kind == MOVIE_SELECT ? MissionSelectBackdrop : CardBackdrop;
+      s.backdrop = info.kind == MOVIE_SELECT ? MissionSelectBackdrop : CardBackdrop;
       s.sound.make = TuneSound;
       s.sound.root = 45 + int(s.seed % 8);
-      if (spec.kind == MOVIE_SELECT)
+      if (info.kind == MOVIE_SELECT)
         AddBouncers(&s, SPRITE_STAR, 3, 12, 190, kMovieWidth - 24, 46);
       else
         AddBouncers(&s, s.title == "SHOO" ? SPRITE_DUCK : SPRITE_STAR, 3, 16, 150, kMovieWidth - 32, 80);
@@ -235,10 +235,10 @@ bool BuildMovie(const Scene& scene, uint32_t minBytes, tools::NmmMovie* movie) {
 namespace {
 
 bool WriteMovie(const DiscTree& tree, size_t index) {
-  const MovieSpec& spec = kMovies[index];
+  const MovieInfo& info = kMovies[index];
   tools::NmmMovie movie;
-  if (!BuildMovie(SceneOf(spec), spec.minBytes, &movie)) return false;
-  return WriteDiscFile(tree, std::string(kMovieFolder) + "/" + spec.file, tools::WriteNmm(movie));
+  if (!BuildMovie(SceneOf(info), info.minBytes, &movie)) return false;
+  return WriteDiscFile(tree, std::string(kMovieFolder) + "/" + info.file, tools::WriteNmm(movie));
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ namespace disc {
 
 enum MovieKind : uint8_t { MOVIE_MISSION, MOVIE_ROOM, MOVIE_CARD, MOVIE_SELECT, MOVIE_DOOR };
 
-struct MovieSpec {
+struct MovieInfo {
   const char* file;     // "1M1S.NMM"
   MovieKind kind;
   const char* caption;  // the long name shown in the picture
@@ -35,17 +35,17 @@ struct MovieSpec {
   uint32_t minBytes;    // the file is padded to at least this size (0: no padding)
 };
 
-extern const std::vector<MovieSpec> kMovies;
+extern const std::vector<MovieInfo> kMovies;
 
 // The probe movie of the disc check and the speed test, which reads its
 // first 1,000,000 bytes.
 constexpr const char* kProbeMovie = "1M1S.NMM";
 constexpr uint32_t kProbeBytes = 1000000;
 
-// The spec of a file (upper case, with ".NMM"), or null.
-const MovieSpec* FindMovie(const std::string& file);
-// The scene a spec describes.
-Scene SceneOf(const MovieSpec& spec);
+// The listing of a file (upper case, with ".NMM"), or null.
+const MovieInfo* FindMovie(const std::string& file);
+// The scene a listing describes.
+Scene SceneOf(const MovieInfo& info);
 // The movie of a scene; false when a frame cannot be encoded.
 bool BuildMovie(const Scene& scene, uint32_t minBytes, tools::NmmMovie* movie);
 bool WriteMovies(const DiscTree& tree);
