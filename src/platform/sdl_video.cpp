@@ -186,6 +186,7 @@ class SdlVideo final : public Video {
   // ---- Display modes (full screen).
   bool Full() const { return modeWidth_ > 0; }
   void ApplyFullScreen();
+  void UpdateShown();
   // The emulated screen in the SDL window (full screen only).
   ScreenMap Map() const;
   // A window position of an SDL event in pixels of the view: emulated pixels
@@ -297,16 +298,21 @@ void SdlVideo::Sync(const WindowView& view) {
     }
   }
   view_ = view;
-  bool show = view.visible && hasSize;
-  if (show != shown_) {
-    shown_ = show;
-    if (show) {
-      SDL_ShowWindow(w);
-    } else {
-      SDL_HideWindow(w);
-    }
-  }
+  UpdateShown();
   Redraw();  // the bar may have changed with the menu
+}
+
+// A window of no size on the desktop stays hidden; in full screen the window
+// covers the display whatever size the emulated window has.
+void SdlVideo::UpdateShown() {
+  bool show = view_.visible && (Full() || (view_.width > 0 && view_.height > 0));
+  if (show == shown_) return;
+  shown_ = show;
+  if (show) {
+    SDL_ShowWindow(window_.get());
+  } else {
+    SDL_HideWindow(window_.get());
+  }
 }
 
 // ---------------------------------------------------------- display modes
@@ -323,6 +329,14 @@ void SdlVideo::SetDisplayMode(int width, int height) {
 void SdlVideo::ApplyFullScreen() {
   SDL_Window* w = window_.get();
   if (Full()) {
+    // The window is first laid over its display, so that it covers it even
+    // where no window manager takes the full-screen request.
+    SDL_Rect bounds;
+    const int display = SDL_GetWindowDisplayIndex(w);
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0) {
+      SDL_SetWindowPosition(w, bounds.x, bounds.y);
+      SDL_SetWindowSize(w, bounds.w, bounds.h);
+    }
     if (SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
       std::fprintf(stderr, "quelfire: cannot go full screen: %s\n", SDL_GetError());
     }
@@ -333,6 +347,7 @@ void SdlVideo::ApplyFullScreen() {
     SDL_SetWindowPosition(w, view_.x, view_.y);
     if (view_.width > 0 && view_.height > 0) SDL_SetWindowSize(w, view_.width, view_.height);
   }
+  UpdateShown();
   Redraw();
 }
 

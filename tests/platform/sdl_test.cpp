@@ -4,6 +4,7 @@
 // screen and back, the vertical-blank wait keeps to the display's refresh on
 // the real clock, and message boxes that cannot be shown answer with their
 // first button.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -164,6 +165,53 @@ TEST(SdlVideo, DisplayModeGoesFullScreenAndBack) {
   ASSERT_TRUE(GetClientRect(hwnd, &client));
   EXPECT_EQ(client.right, 320);
   EXPECT_EQ(client.bottom, 240);
+  EXPECT_EQ(dd->Release(), 0u);
+  EXPECT_TRUE(DestroyWindow(hwnd));
+  plat::Stop();
+}
+
+// The game's window is made with no size, off the desktop, and then given a
+// full-screen mode: it is shown then, covering its whole display, even where
+// no window manager takes SDL's full-screen request.
+TEST(SdlVideo, AWindowOfNoSizeCoversTheDisplayInFullScreen) {
+  ASSERT_TRUE(plat::SdlDisplayAvailable());
+  plat::Options options;
+  options.headless = false;
+  options.virtualClock = false;
+  ASSERT_TRUE(plat::Start(options));
+  WNDCLASS wc{};
+  wc.lpfnWndProc = TestProc;
+  wc.lpszClassName = "SdlNoSize";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND hwnd = CreateWindowEx(WS_EX_APPWINDOW, "SdlNoSize", "Game", WS_POPUP | WS_VISIBLE, -1024, 0, 0, 0, nullptr,
+                             nullptr, nullptr, nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  PumpAll();
+  if (SDL_Window* w = plat::SdlWindow()) {
+    EXPECT_EQ(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN, 0u);
+  }
+
+  LPDIRECTDRAW dd = nullptr;
+  ASSERT_EQ(DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
+  ASSERT_EQ(dd->SetCooperativeLevel(hwnd, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+  ASSERT_EQ(dd->SetDisplayMode(640, 480, 16), DD_OK);
+  PumpAll();
+  SDL_Window* w = plat::SdlWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_NE(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN, 0u);
+  SDL_Rect bounds{};
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &bounds), 0);
+  int x = -1, y = -1, width = 0, height = 0;
+  SDL_GetWindowPosition(w, &x, &y);
+  SDL_GetWindowSize(w, &width, &height);
+  EXPECT_EQ(x, bounds.x);
+  EXPECT_EQ(y, bounds.y);
+  EXPECT_EQ(width, bounds.w);
+  EXPECT_EQ(height, bounds.h);
+
+  ASSERT_EQ(dd->RestoreDisplayMode(), DD_OK);
+  PumpAll();
+  EXPECT_EQ(SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN, 0u);  // no size on the desktop: hidden again
   EXPECT_EQ(dd->Release(), 0u);
   EXPECT_TRUE(DestroyWindow(hwnd));
   plat::Stop();
