@@ -8,8 +8,8 @@
 // Also the two gun-operated query panels drawn at render time (the pause
 // panel and the exit query, whose steps are in pause.h), the plates the
 // state machine shows and hides, the statistics panels' sprites (their
-// moves and figures are in stats.h) and the reset that hides the special
-// sprites.
+// moves and figures are in stats.h) and the reset that hides every special
+// sprite.
 #pragma once
 
 #include <cstdint>
