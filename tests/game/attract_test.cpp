@@ -15,7 +15,6 @@
 #include "game/attract.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -499,21 +498,12 @@ TEST_F(AttractDisc, EachStillIsItsFullScreenPictureAndEveryFirstFrameIsThere) {
 
 // ------------------------------------------------ the whole program
 
-// A PNG's pixels as RGB triples; empty when it cannot be read.
+// A PNG's pixels as RGB triples; empty when it cannot be read or is not a
+// whole 320 x 240 picture.
 std::vector<uint8_t> ReadPng(const std::string& path) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  const bool ok = image.width == 320 && image.height == 240 &&
-                  png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr);
-  if (!ok) {
-    png_image_free(&image);
-    return {};
-  }
-  return rgb;
+  test::Picture p = test::ReadPng(path);
+  if (p.width != 320 || p.height != 240) return {};
+  return std::move(p.rgb);
 }
 
 // Whether a shown picture is a disc's full-screen picture of frame pixels:

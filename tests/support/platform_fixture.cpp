@@ -2,12 +2,14 @@
 #include "support/platform_fixture.h"
 
 #include <fcntl.h>
+#include <png.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +121,23 @@ int ProgramTest::RunProgram(const std::string& script, const ProgramFiles& files
 std::string ProgramTest::Read(const std::string& name) {
   std::ifstream in(dir_ + "/" + name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+Picture ReadPng(const std::string& path) {
+  Picture p;
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
+  image.format = PNG_FORMAT_RGB;
+  p.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return Picture{};
+  }
+  p.width = int(image.width);
+  p.height = int(image.height);
+  return p;
 }
 
 }  // namespace test

@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace test {
 
@@ -80,5 +82,14 @@ class ProgramTest : public ::testing::Test {
  private:
   std::string name_;
 };
+
+// A PNG read back as RGB triples, row by row; empty (0 x 0) when it cannot
+// be read.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  const uint8_t* At(int x, int y) const { return &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3]; }
+};
+Picture ReadPng(const std::string& path);
 
 }  // namespace test

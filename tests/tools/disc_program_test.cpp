@@ -4,13 +4,13 @@
 // ends with 0 on a scripted close, showing the same frames on every run; and
 // what it shows is the disc's pictures moving, not a black screen.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <cstring>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/platform_fixture.h"
@@ -19,20 +19,10 @@ namespace {
 
 // A PNG's pixels as RGB triples; empty when it cannot be read.
 std::vector<uint8_t> ReadPng(const std::string& path, int* width, int* height) {
-  std::vector<uint8_t> rgb;
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return rgb;
-  image.format = PNG_FORMAT_RGB;
-  rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return {};
-  }
-  *width = int(image.width);
-  *height = int(image.height);
-  return rgb;
+  test::Picture p = test::ReadPng(path);
+  *width = p.width;
+  *height = p.height;
+  return std::move(p.rgb);
 }
 
 class DiscProgram : public test::ProgramTest {

@@ -7,7 +7,6 @@
 // from the same scenes. Every run is made twice and must repeat exactly.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <png.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -26,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/platform_fixture.h"
 #include "tools/disc/figures.h"
 #include "tools/disc/fts.h"
 #include "tools/disc/movies.h"
@@ -55,28 +55,8 @@ const std::string kStart =
 // By then mission 1 plays.
 constexpr int kAfterStartMs = 11000;
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  const uint8_t* At(int x, int y) const { return &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3]; }
-};
-
-Picture ReadPng(const std::string& path) {
-  Picture p;
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
-  image.format = PNG_FORMAT_RGB;
-  p.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return Picture{};
-  }
-  p.width = int(image.width);
-  p.height = int(image.height);
-  return p;
-}
+using test::Picture;
+using test::ReadPng;
 
 // A disc movie's scene with its still picture, drawn once per test.
 struct Movie {

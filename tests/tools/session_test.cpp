@@ -6,7 +6,6 @@
 // again from the disc's own scenes. Runs are made twice and must repeat.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <png.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -25,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/platform_fixture.h"
 #include "tools/disc/movies.h"
 #include "tools/disc/scene.h"
 #include "tools/font.h"
@@ -60,28 +60,8 @@ std::string ToOptions() {
 // ... and from the options screen back to the title: the record is saved.
 std::string LeaveOptions(int ms) { return At(ms, kOptionsExit) + ShotAt(ms + 500); }
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  const uint8_t* At(int x, int y) const { return &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3]; }
-};
-
-Picture ReadPng(const std::string& path) {
-  Picture p;
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return p;
-  image.format = PNG_FORMAT_RGB;
-  p.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return Picture{};
-  }
-  p.width = int(image.width);
-  p.height = int(image.height);
-  return p;
-}
+using test::Picture;
+using test::ReadPng;
 
 bool Bright(const uint8_t* rgb) { return 299 * rgb[0] + 597 * rgb[1] + 104 * rgb[2] > 175000; }
 bool BrightPixel(uint16_t movie) { return (movie >> 10 & 31) * 255 / 31 > 175; }
