@@ -5,8 +5,8 @@
 // The state machine performs a room's set-up in its door-close step, calls
 // the room's step while the room's state is current, and ends it into the
 // tally. The rooms' own launches and hit rules, and the star room, are
-// their modules' (declared here; stubs_rooms.cpp stands in for those not
-// written yet).
+// their modules' (declared here; written in launchrooms, racerooms,
+// ledgerooms and starroom).
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,2 @@
+// Placeholder: the suite of the launchrooms module is being written.
+#include <gtest/gtest.h>
