@@ -1,7 +1,9 @@
 // The sample disc's bonus-room backgrounds (rooms.h). Each picture is drawn
 // in palette indices on a 320 x 240 canvas: a cube of six levels of red,
 // green and blue (index 36 r + 6 g + b), every colour opaque; the texture
-// picture and the FRM picture are the same pixels.
+// picture and the FRM picture are the same pixels. The star room's palette
+// makes index 33, the texel a shot leaves, black, and its scene shows the
+// two stars that the room counts.
 #include "tools/disc/rooms.h"
 
 #include <string>
@@ -42,6 +44,46 @@ std::vector<uint16_t> Palette() {
   return colours;
 }
 
+// The star room's palette: the cube, with index 33 (0, 255, 153 in the
+// cube, which the scene does not use) black, the colour of a hole.
+constexpr const char kStarBackground[] = "BG_STAR";
+constexpr uint16_t kHoleIndex = 33;
+
+std::vector<uint16_t> StarPalette() {
+  std::vector<uint16_t> colours = Palette();
+  colours[kHoleIndex] = tools::RgbFramePixel(Rgb{});
+  return colours;
+}
+
+// An eight-pointed star centred on (cx, cy): a square of 29 x 29 pixels in
+// the second colour under a diamond of radius 20 in the first, with a point
+// one pixel long beyond each tip of the diamond (and a second pixel on the
+// top point when `longTop` is set). Both colours count as star pixels in the
+// room: red 16 or more, green 6 or less, blue 12 or less of 31.
+// Square 841 + diamond 841 - their overlap (841 less 4 corners of 36)
+// 697 = 985, + 4 points = 989 pixels (990 with the longer top).
+void DrawStar(Canvas* c, int cx, int cy, bool longTop) {
+  const uint16_t red = Ix(Rgb{255, 0, 0}), rose = Ix(Rgb{204, 51, 102});
+  tools::FillRect(c, cx - 14, cy - 14, 29, 29, rose);
+  for (int dy = -20; dy <= 20; ++dy) {
+    const int half = 20 - (dy < 0 ? -dy : dy);
+    tools::FillRect(c, cx - half, cy + dy, 2 * half + 1, 1, red);
+  }
+  tools::SetPixel(c, cx - 21, cy, red);
+  tools::SetPixel(c, cx + 21, cy, red);
+  tools::SetPixel(c, cx, cy - 21, red);
+  tools::SetPixel(c, cx, cy + 21, red);
+  if (longTop) tools::SetPixel(c, cx, cy - 22, red);
+}
+
+// The star room's two stars, one in the middle of each area the room
+// counts (44..104 and 212..272 across, 99..155 down), over the sky: 989
+// pixels on the left, 990 on the right.
+void DrawStars(Canvas* c) {
+  DrawStar(c, 74, 127, false);
+  DrawStar(c, 242, 127, true);
+}
+
 // Sky over ground, a band of wall and the room's name at the top.
 Canvas Scene(size_t k, const char* base) {
   static constexpr Rgb kSky[] = {{0, 51, 153}, {51, 0, 102}, {0, 0, 51}, {0, 102, 51}};
@@ -60,13 +102,16 @@ Canvas Scene(size_t k, const char* base) {
 }  // namespace
 
 bool WriteRoomBackgrounds(const DiscTree& tree) {
-  const std::vector<uint16_t> palette = Palette();
-  tools::VmpClut clut;
-  clut.id = kBackgroundClut;
-  clut.colours = palette;
-  const tools::Bytes vmp = tools::WriteVmp({clut});
+  const std::vector<uint16_t> cube = Palette(), star = StarPalette();
   for (size_t k = 0; k < kRoomBackgrounds.size(); ++k) {
-    const Canvas picture = Scene(k, kRoomBackgrounds[k]);
+    const bool starRoom = std::string(kRoomBackgrounds[k]) == kStarBackground;
+    const std::vector<uint16_t>& palette = starRoom ? star : cube;
+    tools::VmpClut clut;
+    clut.id = kBackgroundClut;
+    clut.colours = palette;
+    const tools::Bytes vmp = tools::WriteVmp({clut});
+    Canvas picture = Scene(k, kRoomBackgrounds[k]);
+    if (starRoom) DrawStars(&picture);
     tools::Bytes texels(picture.pixels.size());
     std::vector<uint16_t> pixels(picture.pixels.size());
     for (size_t i = 0; i < texels.size(); ++i) {

@@ -4,7 +4,9 @@
 // drawn behind the room's targets ("B.VMC" on texture pages 24 and 25,
 // "B.VMP" holding the background CLUT) and as the same full-screen picture
 // "B.FRM", which the door into the room closes over. Each shows a simple
-// scene of its own colours and the room's name.
+// scene of its own colours and the room's name; the star room's also shows
+// its two stars, and its palette gives the texel of a shot's hole (33) a
+// hole colour.
 #pragma once
 
 #include <vector>
