@@ -6,12 +6,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "tools/disc/movies.h"
+#include "tools/disc/roomframes.h"
+#include "tools/disc/scene.h"
+#include "tools/frmwriter.h"
 
 namespace {
 
@@ -100,6 +106,26 @@ TEST_F(DiscTool, RefusesWhatItCannotDo) {
   // A root that cannot be made.
   std::ofstream(dir_ + "/file") << "x";
   EXPECT_EQ(RunTool({dir_ + "/file/disc"}), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A movie room's first-frame picture is its movie's frame 0, pixel for
+// pixel, so that the door into the room closes over what the movie then
+// shows.
+TEST(Disc, MovieRoomPicturesAreTheirMoviesFirstFrames) {
+  for (const char* name : disc::kRoomFirstFrames) {
+    SCOPED_TRACE(name);
+    const disc::Scene scene = disc::SceneOf(*disc::FindMovie(std::string(name) + ".NMM"));
+    tools::Canvas frame;
+    disc::DrawFrame(scene, disc::DrawBackdrop(scene), 0, &frame);
+    const std::string bytes = Read(fs::path(QUELFIRE_DISC) / "QUELFIRE/ART/GFX" / (std::string(name) + ".FRM"));
+    const tools::Bytes want = tools::WriteFrm(frame.pixels);
+    ASSERT_EQ(bytes.size(), want.size());
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), reinterpret_cast<const uint8_t*>(bytes.data())));
+  }
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "support/platform_fixture.h"
 #include "tools/canvas.h"
 #include "tools/disc/figures.h"
+#include "tools/disc/fts.h"
 #include "tools/disc/movies.h"
 #include "tools/disc/scene.h"
 #include "tools/nmmwriter.h"
@@ -500,23 +501,80 @@ TEST(TargetTypes, MissionFiguresHaveIdsOfTheirOwnAndTypesTheGameKnows) {
     for (const disc::Figure& f : scene.figures) {
       ASSERT_GE(f.id, 0);
       ASSERT_LE(f.id, 4095);
-      EXPECT_TRUE(all.insert(f.id).second) << f.id << " is used by another mission movie";
-      ids.insert(f.id);
       ASSERT_GE(f.type, 1);
       ASSERT_LT(f.type, kShootableTypes);
       EXPECT_NE(shootable_type[f.type].kind, KIND_INVALID) << f.type;
-      if (shootable_type[f.type].kind == KIND_PAIRED_ENEMY) partners.insert(f.id + disc::kDronePartnerOffset);
       EXPECT_GE(f.cue, 0);
       EXPECT_LE(f.cue, 16);
+      if (f.type == disc::kTriggerType) continue;  // the trigger stars, below
+      EXPECT_TRUE(all.insert(f.id).second) << f.id << " is used by another mission movie";
+      ids.insert(f.id);
+      if (shootable_type[f.type].kind == KIND_PAIRED_ENEMY) partners.insert(f.id + disc::kDronePartnerOffset);
     }
     EXPECT_GE(ids.size(), 20u);
     // A paired enemy's kill takes id + 60 with it in one movie: never a
     // target of the disc.
     for (int p : partners) EXPECT_EQ(ids.count(p), 0u) << p;
-    // No secret room of this movie is entered by shooting its figures.
+    // No secret room of this movie is entered by shooting its waves.
     for (const SecretRoomEntry& row : SecretRoom) {
       if (row.movieNum != movieNum) continue;
       for (int k = 0; k < row.count; ++k) EXPECT_EQ(ids.count(row.ids[k]), 0u) << row.ids[k];
+    }
+  }
+}
+
+// The disc's trigger table is the game's, and every row's stars stand in its
+// movie: one per trigger id, all at once, from a frame the row may fire at,
+// inside one segment, clear of every other figure, and never firing.
+TEST(TargetTypes, EveryTriggerRowHasItsStarsInItsMovie) {
+  ASSERT_EQ(disc::kSecretTriggers.size(), size_t(kSecretRoomRows));
+  for (int r = 0; r < kSecretRoomRows; ++r) {
+    const SecretRoomEntry& game = SecretRoom[r];
+    const disc::SecretTriggerRow& ours = disc::kSecretTriggers[size_t(r)];
+    EXPECT_EQ(ours.room, game.room) << r;
+    EXPECT_EQ(ours.substitute, game.substitute) << r;
+    EXPECT_EQ(ours.movieNum, game.movieNum) << r;
+    EXPECT_EQ(ours.minFrame, game.minFrame) << r;
+    EXPECT_EQ(ours.ids, std::vector<int>(game.ids, game.ids + game.count)) << r;
+  }
+  EXPECT_EQ(shootable_type[disc::kTriggerType].kind, KIND_ENEMY);
+  EXPECT_EQ(shootable_type[disc::kTriggerType].draw_mode, 0);
+
+  const disc::FtsTableRows tables = disc::FrameToShootTables();
+  for (const auto& [file, movieNum] : kMissions) {
+    SCOPED_TRACE(file);
+    const disc::Scene scene = disc::SceneOf(*disc::FindMovie(file));
+    for (int r = 0; r < kSecretRoomRows; ++r) {
+      const SecretRoomEntry& row = SecretRoom[r];
+      if (row.movieNum != movieNum) continue;
+      SCOPED_TRACE("row " + std::to_string(r));
+      const int first = disc::TriggerFirstFrame(r), last = first + disc::kTriggerFrames - 1;
+      ASSERT_GE(first, row.minFrame);
+      ASSERT_GE(first, 120);  // after every opening sequence
+      const disc::FtsSegment* segment = nullptr;
+      for (const disc::FtsSegment& s : disc::kFtsSegments)
+        if (s.movieNum == movieNum && s.firstFrame <= first && last <= s.lastFrame) segment = &s;
+      ASSERT_NE(segment, nullptr) << first << ".." << last << " is not inside one segment";
+      for (int k = 0; k < row.count; ++k) {
+        const disc::Figure* star = nullptr;
+        for (const disc::Figure& f : scene.figures)
+          if (f.id == row.ids[k] && f.type == disc::kTriggerType && f.firstFrame == first) star = &f;
+        ASSERT_NE(star, nullptr) << row.ids[k];
+        EXPECT_EQ(star->lastFrame, last);
+        for (const tools::FtsRow& fts : tables[size_t(segment->table)])
+          if (fts.id == star->id) EXPECT_EQ(fts.shootFrame, 0) << star->id;
+        for (int frame = first; frame <= last; frame += 5) {
+          disc::Placement a, b;
+          ASSERT_TRUE(disc::PlaceFigure(scene, *star, frame, &a));
+          ASSERT_GE(a.x, 0);
+          ASSERT_LE(a.x + a.w, disc::kMovieWidth);
+          for (const disc::Figure& f : scene.figures) {
+            if (&f == star || !disc::PlaceFigure(scene, f, frame, &b)) continue;
+            EXPECT_FALSE(a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h)
+                << "star " << star->id << " meets figure " << f.id << " at frame " << frame;
+          }
+        }
+      }
     }
   }
 }

@@ -4,7 +4,7 @@
 // through the same palette as the full-screen picture, so that the door
 // that closes over the FRM ends on exactly the picture then drawn from
 // texture memory. A movie's first frame is the movie's frame 0, drawn from
-// its scene in movie pixels, as the movie itself will show it. (The score
+// its scene in movie pixels, exactly as the movie itself shows it. (The score
 // pages' first frame, "HS1.FRM", comes with the score pictures.)
 #include "tools/disc/attract.h"
 
@@ -178,13 +178,14 @@ bool WriteStill(const DiscTree& tree, const Still& s) {
 
 // ----------------------------------------------------- the first frames
 
-// Frame 0 of a disc movie, in movie pixels, with the picture's name.
+// Frame 0 of a disc movie, in movie pixels, exactly as the movie shows it
+// (its title is on it): the door closes onto it and the movie starts with
+// the same picture.
 bool MovieFirstFrame(const char* name, Canvas* out) {
   const MovieInfo* info = FindMovie(std::string(name) + ".NMM");
   if (info == nullptr) return false;
   const Scene scene = SceneOf(*info);
   DrawFrame(scene, DrawBackdrop(scene), 0, out);
-  NamePlate(out, std::string(name) + ".FRM", 1, tools::Pen(*out, kTagPlate), tools::Pen(*out, kTagInk));
   return true;
 }
 

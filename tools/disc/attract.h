@@ -5,9 +5,10 @@
 //   and 25, "B.VMP" holding the background CLUT) and the same picture as a
 //   full-screen "B.FRM", which a door movie closes over;
 // - the first frames of the movies the sequence plays ("TITL.FRM",
-//   "1M1S.FRM", ...), drawn from the movies' own scenes.
-// Every picture shows its name. ("HS1.FRM", the score pages' first frame,
-// is written with the score pictures.)
+//   "1M1S.FRM", ...): each movie's frame 0, drawn from its own scene.
+// Every picture shows its name (a first frame the movie's title).
+// ("HS1.FRM", the score pages' first frame, is written with the score
+// pictures.)
 #pragma once
 
 #include <cstdint>

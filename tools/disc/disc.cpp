@@ -12,6 +12,7 @@
 #include "tools/disc/fts.h"
 #include "tools/disc/menus.h"
 #include "tools/disc/movies.h"
+#include "tools/disc/roomframes.h"
 #include "tools/disc/rooms.h"
 #include "tools/disc/scores.h"
 #include "tools/disc/sfxbank.h"
@@ -27,6 +28,7 @@ const std::vector<DiscContent> kDiscContent = {
     {"score pictures", WriteScorePictures},
     {"attract pictures", WriteAttractPictures},
     {"room backgrounds", WriteRoomBackgrounds},
+    {"room first frames", WriteRoomFirstFrames},
 };
 
 bool WriteDiscFile(const DiscTree& tree, const std::string& path, const tools::Bytes& bytes) {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "tools/disc/backdrops.h"
+#include "tools/disc/fts.h"
 #include "tools/disc/rng.h"
 
 namespace disc {
@@ -116,6 +117,116 @@ void AddTargetWaves(Scene* scene, int firstId) {
         scene->figures.push_back(f);
         break;
       }
+    }
+  }
+}
+
+// The game's trigger table ("1931 to 1940" and the like written out).
+const std::vector<SecretTriggerRow> kSecretTriggers = {
+    {12, -1, 0, 0, {1103, 1104, 1105, 1106, 1108, 1109}},
+    {0, -1, 0, 0, {79, 72, 65, 58, 51, 44}},
+    {2, -1, 0, 0, {449, 450, 451}},
+    {15, -1, 0, 0, {24, 21, 618, 438, 437, 436, 628, 435, 23, 22, 19, 430, 432, 627, 433}},
+    {5, -1, 0, 0, {456, 418, 417, 416}},
+    {3, 19, 1, 0, {1125, 1127, 1123, 1126, 1122, 1124}},
+    {7, -1, 1, 0, {723, 726, 725, 724, 727, 728, 729, 730, 722}},
+    {5, -1, 1, 0, {1931, 1932, 1933, 1934, 1935, 1936, 1937, 1938, 1939, 1940}},
+    {3, -1, 1, 0, {651, 652, 653, 654, 658, 659, 660, 661, 662}},
+    {9, -1, 1, 0, {805, 817, 818, 806, 804, 807, 815, 825, 812, 830, 810, 811, 823, 809, 808}},
+    {6, -1, 2, 0, {1651}},
+    {13, -1, 2, 0, {3804}},
+    {4, 14, 2, 0, {952, 956, 919, 920, 927, 940, 930, 955, 936}},
+    {2, -1, 4, 0, {305, 306, 307, 308, 304, 301, 298, 297, 302, 303}},
+    {8, -1, 4, 0, {24, 23, 33, 80, 76, 22}},
+    {1, 21, 5, 580, {994, 993, 992}},
+    {1, -1, 5, 0, {1033}},
+    {11, -1, 5, 900, {1419, 1420, 1421, 366, 371, 373, 374, 375}},
+    {7, -1, 5, 0, {1837, 1838, 1839, 1840, 1841}},
+    {13, -1, 5, 0, {354, 355, 356}},
+    {8, 15, 6, 0, {1453, 1454, 1455, 1456, 1457, 1458, 1459, 1460}},
+    {6, -1, 6, 0, {1279, 1280, 1281, 1282, 1308, 1310}},
+    {5, -1, 6, 0, {1593, 1595, 1591, 1594, 1592}},
+    {2, 18, 6, 0, {1490, 1493, 1492, 1494, 1508, 1497, 1498, 1499, 1542, 1546, 1545}},
+    {12, -1, 6, 0, {1461, 1463}},
+    {22, -1, 6, 0, {1283, 1284, 1285, 1286, 1288, 1328, 1329, 1330}},
+    {6, -1, 6, 0, {1509, 1511, 1512, 1513, 1516, 1510, 1528, 1527, 1534, 1533, 1536, 1535, 1529, 1414, 1413}},
+    {2, -1, 7, 0, {481, 482, 484, 485, 486}},
+    {7, -1, 7, 0, {152, 153, 154, 159, 160}},
+    {12, 22, 7, 0, {311, 312, 313, 315, 316, 317, 318, 320, 327, 333, 334}},
+    {3, -1, 7, 0, {141, 142}},
+    {5, 20, 7, 0, {609}},
+    {12, -1, 7, 0, {236, 237, 238, 239, 240, 241}},
+    {17, -1, 7, 0, {267, 265, 283, 305}},
+    {6, -1, 7, 0, {374, 375, 376}},
+    {13, -1, 8, 0, {835, 836, 839, 848}},
+    {4, 17, 8, 0, {675, 674, 673, 632, 672, 671, 670, 772}},
+    {12, -1, 8, 0, {818, 819}},
+    {10, -1, 8, 0, {694, 696, 697, 698, 699, 693, 702, 703, 700, 701, 774, 704, 705, 706, 707}},
+    {6, 16, 8, 0, {996, 997, 998, 999, 1000, 1001, 1002, 1003}},
+    {2, -1, 8, 0, {1024}},
+};
+
+int MissionMovieNum(const std::string& file) {
+  for (const FtsSegment& s : kFtsSegments)
+    if (file == s.file) return s.movieNum;
+  return -1;
+}
+
+namespace {
+
+// The stars of a movie's rows follow one another from frame 120 (after the
+// longest opening sequence, in which the guns are not read), a gap between
+// rows, each row inside one segment of the movie.
+constexpr int kFirstTriggerFrame = 120;
+constexpr int kTriggerGap = 15;
+
+}  // namespace
+
+int TriggerFirstFrame(int row) {
+  if (row < 0 || size_t(row) >= kSecretTriggers.size()) return -1;
+  const int movie = kSecretTriggers[size_t(row)].movieNum;
+  bool known = false;
+  for (const FtsSegment& s : kFtsSegments) known |= s.movieNum == movie;
+  if (!known) return -1;
+  int cursor = kFirstTriggerFrame;
+  for (int r = 0; r <= row; ++r) {
+    const SecretTriggerRow& t = kSecretTriggers[size_t(r)];
+    if (t.movieNum != movie) continue;
+    int start = std::max(cursor, t.minFrame);
+    // A segment that starts while the stars stand would cut them in two.
+    for (const FtsSegment& s : kFtsSegments)
+      if (s.movieNum == movie && s.firstFrame > start && s.firstFrame <= start + kTriggerFrames)
+        start = s.firstFrame + kTriggerGap;
+    if (r == row) return start;
+    cursor = start + kTriggerFrames + kTriggerGap;
+  }
+  return -1;
+}
+
+void TriggerSpot(int i, int* x, int* y) {
+  const int k = i % 12;
+  *x = k < 6 ? 6 + 20 * k : 196 + 20 * (k - 6);
+  *y = 8 + 24 * (i / 12 % 2);
+}
+
+void AddSecretTriggers(Scene* scene, int movieNum) {
+  int sprite = -1;
+  for (size_t row = 0; row < kSecretTriggers.size(); ++row) {
+    const SecretTriggerRow& t = kSecretTriggers[row];
+    const int first = TriggerFirstFrame(int(row));
+    if (t.movieNum != movieNum || first < 0) continue;
+    if (sprite < 0) sprite = AddSprite(scene, SPRITE_STAR, scene->seed + 5);
+    for (size_t i = 0; i < t.ids.size() && i < size_t(kMostTriggers); ++i) {
+      Figure f;
+      f.id = t.ids[i];
+      f.type = kTriggerType;
+      f.sprite = sprite;
+      f.firstFrame = first;
+      f.lastFrame = std::min(first + kTriggerFrames - 1, scene->frames - 1);
+      int x = 0, y = 0;
+      TriggerSpot(int(i), &x, &y);
+      f.path = {{first, x, y}};
+      scene->figures.push_back(f);
     }
   }
 }

@@ -124,6 +124,7 @@ Scene SceneOf(const MovieInfo& info) {
       s.sound.make = AmbientSound;
       s.sound.root = look.root + (info.file[2] - '1') * 2;
       AddTargetWaves(&s, MissionFirstId(info.file));
+      AddSecretTriggers(&s, MissionMovieNum(info.file));
       AddTargetHunks(&s);
       break;
     }
