@@ -13,13 +13,33 @@
 // through a colour CLUT as the game's text drawing does. Waits for the movie
 // timer pass on the virtual clock, so the time is the work alone. Reported:
 // us_per_frame and share_of_16_7ms_pct (percent of one 60 Hz frame).
+//
+// BM_MissionRun plays the whole game as the program does: the bench runs
+// itself again in a fresh process (so that the game's globals start clean),
+// which starts the platform headless on the virtual clock as the program's
+// entry does and runs the shell's message loop over a script: attract mode,
+// the title's Start, mission 1 chosen, shots at the enemies of its first
+// segment where the disc's scenes place them, the statistics, and a close.
+// Each presented frame is charged the process CPU time spent since the one
+// before (shared out when one pass presents more than one) (every thread: the window thread, the timers and the streamer's
+// reader). Reported: the median, 99th percentile and worst CPU time per
+// presented frame (the worst is the first, which loads the game) and the
+// median's and worst's share of a 60 Hz frame, frames presented per second of wall time,
+// and the run's speed as a multiple of real time (clock time played over
+// wall time). The disc is QUELFIRE_CD, else the sample disc of this build.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -43,6 +63,10 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "shell/shell.h"
+#include "tools/disc/figures.h"
+#include "tools/disc/fts.h"
+#include "tools/disc/movies.h"
+#include "tools/disc/scene.h"
 #include "tools/font.h"
 #include "tools/nmmaudio.h"
 #include "tools/nmmvideo.h"
@@ -285,6 +309,159 @@ void BM_GameFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
+// ------------------------------------------------------- the whole mission
+
+constexpr const char* kMissionChildVar = "QUELFIRE_BENCH_MISSION_OUT";
+constexpr int kCloseMs = 215000;  // after mission 1's first segment and its statistics
+// Clock time of mission 1's frame 0 when the start below is played.
+constexpr int kFrame0Ms = 8634;
+
+std::string At(int ms, const std::string& event) { return "at " + std::to_string(ms) + " " + event + "\n"; }
+
+// The start (a shot in attract mode, the title's Start, mission 1 at the
+// lower left of mission select), shots at every gunman and drone of the
+// first segment soon after it shows, each followed by a reload, and the
+// close.
+std::string MissionScript() {
+  std::string s = At(100, "mouse 160 120") + At(5000, "button left down") + At(5040, "button left up") +
+                  At(6000, "mouse 165 155") + At(6500, "button left down") + At(6540, "button left up") +
+                  At(7500, "mouse 80 180");
+  for (int ms : {8000, 8500, 9000}) s += At(ms, "button left down") + At(ms + 40, "button left up");
+  const disc::Scene scene = disc::SceneOf(*disc::FindMovie("1M1S.NMM"));
+  const disc::FtsSegment& seg = disc::kFtsSegments[0];
+  std::vector<std::pair<int, std::string>> shots;
+  int free = 90;  // the opening frames, where the guns are not read
+  for (const disc::Figure& f : scene.figures) {
+    if (f.type != disc::kGunmanType && f.type != disc::kDroneType) continue;
+    const int frame = std::max(f.firstFrame + 3, free);
+    disc::Placement p;
+    if (frame > seg.lastFrame || frame + 2 > f.lastFrame || !disc::PlaceFigure(scene, f, frame, &p)) continue;
+    const int t = kFrame0Ms + frame * 1000 / 15;
+    const int x = std::clamp(p.x + p.w / 2, 2, disc::kMovieWidth - 3);
+    const int y = std::clamp(p.y + p.h / 2, 2, disc::kMovieHeight - 3);
+    s += At(t - 20, "mouse " + std::to_string(x) + " " + std::to_string(y));
+    s += At(t, "button left down") + At(t + 40, "button left up");
+    s += At(t + 100, "button right down") + At(t + 140, "button right up");
+    free = frame + 4;
+  }
+  return s + At(kCloseMs, "close");
+}
+
+double ProcessCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// The child: the program's entry with the CPU time of every presented frame
+// measured; writes "frames median_us p99_us worst_us wall_s" to `out`.
+int MissionChild(const char* out) {
+  plat::Options o = plat::OptionsFromEnvironment();
+  if (!plat::Start(o)) return 1;
+  pNMPIsMoviePlaying = NMPIsMoviePlaying;
+  pNMPIsPaused = NMPIsPaused;
+  pNMPMerge = NMPMerge;
+  pMovieDonePlaying = MovieDone;
+  pDefaultModeCallback = DefaultModeCallback;
+  pGetRegEntry = GetRegEntry;
+  std::vector<double> perFrame;
+  perFrame.reserve(size_t(kCloseMs) * 60 / 1000 + 1000);
+  const auto wall0 = std::chrono::steady_clock::now();
+  int code = 0;
+  if (!AppStartUp(plat::InstanceOf(&AppResources), &code)) return 1;
+  int presents = plat::GetDDStats().presents;
+  double last = ProcessCpuSeconds();
+  while (MessageLoopPass() && bAppRunning) {
+    const int now = plat::GetDDStats().presents;
+    if (now == presents) continue;
+    const double cpu = ProcessCpuSeconds();
+    perFrame.push_back((cpu - last) / double(now - presents));
+    for (int extra = presents + 1; extra < now; ++extra) perFrame.push_back(perFrame.back());
+    presents = now;
+    last = cpu;
+  }
+  klSYSTEM_Deinit();
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+  plat::Stop();
+  if (perFrame.empty()) return 1;
+  std::vector<double> sorted = perFrame;
+  std::sort(sorted.begin(), sorted.end());
+  std::ofstream(out) << sorted.size() << " " << sorted[sorted.size() / 2] * 1e6 << " "
+                     << sorted[sorted.size() * 99 / 100] * 1e6 << " " << sorted.back() * 1e6 << " " << wall << "\n";
+  return 0;
+}
+
+std::string DiscFolder() {
+  if (const char* cd = std::getenv("QUELFIRE_CD")) return cd;
+#ifdef QUELFIRE_BENCH_DISC
+  return QUELFIRE_BENCH_DISC;
+#else
+  return "";
+#endif
+}
+
+void BM_MissionRun(benchmark::State& state) {
+  const std::string disc = DiscFolder();
+  if (disc.empty() || !fs::exists(disc + "/QUELFIRE/MOVIES/1M1S.NMM")) {
+    state.SkipWithError("no disc: name one in QUELFIRE_CD");
+    return;
+  }
+  const std::string folder = TempFolder();
+  std::ofstream(folder + "/script") << MissionScript();
+  double frames = 0, median = 0, p99 = 0, worst = 0, wall = 0;
+  for (auto _ : state) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setenv("QUELFIRE_HEADLESS", "1", 1);
+      unsetenv("QUELFIRE_CLOCK");
+      unsetenv("QUELFIRE_FRAMES");
+      unsetenv("QUELFIRE_STATELOG");
+      setenv("QUELFIRE_CD", disc.c_str(), 1);
+      setenv("QUELFIRE_SCRIPT", (folder + "/script").c_str(), 1);
+      setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+      setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+      setenv(kMissionChildVar, (folder + "/result").c_str(), 1);
+      if (!std::freopen("/dev/null", "w", stderr)) _exit(126);
+      execl("/proc/self/exe", "frame_bench", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the mission run failed");
+      break;
+    }
+    std::ifstream in(folder + "/result");
+    double f = 0, m = 0, q = 0, w = 0, s = 0;
+    if (!(in >> f >> m >> q >> w >> s)) {
+      state.SkipWithError("the mission run reported nothing");
+      break;
+    }
+    frames += f;
+    median = std::max(median, m);
+    p99 = std::max(p99, q);
+    worst = std::max(worst, w);
+    wall += s;
+  }
+  fs::remove_all(folder);
+  if (wall <= 0) return;
+  state.counters["frames"] = frames / double(state.iterations());
+  state.counters["median_us_per_frame"] = median;
+  state.counters["p99_us_per_frame"] = p99;
+  state.counters["worst_us_per_frame"] = worst;
+  state.counters["median_share_of_16_7ms_pct"] = median / (kFrameMs * 1000.0) * 100.0;
+  state.counters["worst_share_of_16_7ms_pct"] = worst / (kFrameMs * 1000.0) * 100.0;
+  state.counters["frames_per_wall_s"] = frames / wall;
+  state.counters["x_real_time"] = double(kCloseMs) / 1000.0 * double(state.iterations()) / wall;
+}
+BENCHMARK(BM_MissionRun)->Iterations(3)->UseRealTime()->Unit(benchmark::kSecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (const char* out = std::getenv(kMissionChildVar)) return MissionChild(out);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -71,11 +71,13 @@ void MoveDigital(int32_t* pos, int32_t* vel, bool less, bool more, int32_t limit
 }
 
 // The mouse sight: the cursor mapped through the stretch that presents the
-// picture (the game picture rectSrc shown over rectDst of the screen), so it
-// aims where the pointer is at any window size or display mode.
+// picture (the game picture rectSrc shown over rectDst of the screen, or over
+// rectSrc itself when full screen runs in the game's own 320 x 240 mode), so
+// it aims where the pointer is at any window size or display mode.
 void MoveMouse(GunState* g, const ControllerConfig* record) {
   POINT pt{minfo.x, minfo.y};
-  if (!ScreenToPicture(&rectDst, rectSrc.right - rectSrc.left, rectSrc.bottom - rectSrc.top, &pt)) return;
+  const RECT* shown = (nFullScreen && UseLowRes) ? &rectSrc : &rectDst;
+  if (!ScreenToPicture(shown, rectSrc.right - rectSrc.left, rectSrc.bottom - rectSrc.top, &pt)) return;
   int x = int(pt.x), y = int(pt.y);
   if (record->invert != 0) y = 240 - y;
   g->sightx = int16_t(std::clamp(x, 0, 319));

@@ -164,10 +164,10 @@ TEST_F(ProgramTest, AMovieOnTheDataDrivePlaysAndItsFramesRepeat) {
   // A shot in attract mode opens the title, a shot at its Start item starts
   // a game, and the mission-select movie plays.
   std::string script = Write("script",
-                             "at 100 mouse 320 240\n"
+                             "at 100 mouse 160 120\n"
                              "at 5000 button left down\n"
                              "at 5040 button left up\n"
-                             "at 6000 mouse 330 310\n"
+                             "at 6000 mouse 165 155\n"
                              "at 6500 button left down\n"
                              "at 6540 button left up\n"
                              "at 11000 close\n");

@@ -76,6 +76,7 @@ class GunTest : public test::HeadlessTest {
   }
   void TearDown() override {
     _GlobalMemoryPool = nullptr;
+    UseLowRes = 0;
     HeadlessTest::TearDown();
   }
   std::vector<uint64_t> heap_;
@@ -116,8 +117,9 @@ class GunTest : public test::HeadlessTest {
     nWindowScrnHgt = h;
     CalcScreenRects();
   }
-  void FullScreen(int w, int h) {
+  void FullScreen(int w, int h, int lowRes = 0) {
     nFullScreen = 1;
+    UseLowRes = lowRes;
     nGameScrnWid = 320;
     nGameScrnHgt = 240;
     nFullScrnWid = w;
@@ -457,6 +459,25 @@ TEST_F(GunTest, MouseInALetterboxedFullScreenAimsWhereThePointerIs) {
     SCOPED_TRACE(testing::Message() << "real pointer " << r.rx << "," << r.ry);
     int sx = 0, sy = 0;
     plat::WindowToScreen(shown, r.rx, r.ry, &sx, &sy);  // as the SDL video maps the pointer
+    POINT s = AimMouse(sx, sy);
+    EXPECT_EQ(s.x, r.x);
+    EXPECT_EQ(s.y, r.y);
+  }
+}
+
+TEST_F(GunTest, MouseInTheGamesOwnFullScreenModeAimsWhereThePointerIs) {
+  // 640 x 480 asked for, the 320 x 240 mode taken: the picture fills the
+  // emulated screen one for one, which a 1024 x 768 display shows at 3.2 real
+  // pixels to a picture pixel.
+  FullScreen(640, 480, 1);
+  const plat::ScreenMap shown = plat::MakeScreenMap(320, 240, 1024, 768, 1024, 768);
+  struct Row {
+    int rx, ry, x, y;  // the real pointer, the sight expected
+  } rows[] = {{0, 0, 0, 0}, {512, 384, 160, 120}, {1000, 700, 312, 218}, {1023, 767, 319, 239}, {100, 100, 31, 31}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "real pointer " << r.rx << "," << r.ry);
+    int sx = 0, sy = 0;
+    plat::WindowToScreen(shown, r.rx, r.ry, &sx, &sy);
     POINT s = AimMouse(sx, sy);
     EXPECT_EQ(s.x, r.x);
     EXPECT_EQ(s.y, r.y);
