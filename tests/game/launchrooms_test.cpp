@@ -27,15 +27,8 @@
 
 namespace {
 
-// One marked picture per ROOM-bank entry (never drawn).
-std::array<unsigned char, kRoomFrames> marks;
-
 // The ROOM-bank entry an object shows, -1 for none.
-int Shown(const Ob* ob) {
-  const auto* p = reinterpret_cast<const unsigned char*>(ob->img);
-  if (p < marks.data() || p >= marks.data() + marks.size()) return -1;
-  return int(p - marks.data());
-}
+int Shown(const Ob* ob) { return targetfx::RoomTest::RoomFrameOf(ob); }
 
 struct RoomCase {
   const char* name;
@@ -52,20 +45,11 @@ const RoomCase kRooms[] = {
     {"ROCK", ROOM_ROCK, RockPlay, TARGET_ROCK, 15, 0},
 };
 
-class LaunchRooms : public targetfx::TargetTest {
+class LaunchRooms : public targetfx::RoomTest {
  protected:
   void SetUp() override {
-    TargetTest::SetUp();
-    for (int i = 0; i < kRoomFrames; ++i) RoomFrames[i] = reinterpret_cast<const NxNFrame*>(&marks[size_t(i)]);
-    Activate(0);
-    Activate(1);
+    RoomTest::SetUp();
     GameOptions.content = 0;
-    DeltaVBL = 1;
-  }
-  void TearDown() override {
-    ClearAllTargets();
-    for (const NxNFrame*& f : RoomFrames) f = nullptr;
-    TargetTest::TearDown();
   }
   static void Enter(int room) { RoomTab[room].setup(); }
   // One step of the room `vbls` VBLs after the last.

@@ -31,9 +31,6 @@
 
 namespace {
 
-// One marked picture per ROOM-bank frame (never drawn).
-std::array<unsigned char, kRoomFrames> marks;
-
 constexpr uint32_t kStart = 1000;  // VBLcounter at each room's set-up
 
 int Active() {
@@ -52,20 +49,8 @@ uint32_t SeedAfter(uint32_t seed, int n) {
   return after;
 }
 
-class LedgeRooms : public targetfx::TargetTest {
+class LedgeRooms : public targetfx::RoomTest {
  protected:
-  void SetUp() override {
-    TargetTest::SetUp();
-    for (int f = 0; f < kRoomFrames; ++f) RoomFrames[f] = reinterpret_cast<const NxNFrame*>(&marks[size_t(f)]);
-    Activate(0);
-    Activate(1);
-    DeltaVBL = 1;
-  }
-  void TearDown() override {
-    ClearAllTargets();
-    for (const NxNFrame*& f : RoomFrames) f = nullptr;
-    TargetTest::TearDown();
-  }
   static void Enter(void (*init)(void)) {
     VBLcounter = kStart;
     SecretHits[0] = SecretHits[1] = 0;
@@ -78,8 +63,8 @@ class LedgeRooms : public targetfx::TargetTest {
     play();
   }
   static int Shown(int slot, int bankFirst) {
-    const auto* p = reinterpret_cast<const unsigned char*>(target[slot].ob->img);
-    return p == nullptr ? -1 : int(p - marks.data()) - bankFirst;
+    const int f = RoomFrameOf(target[slot].ob);
+    return f < 0 ? -1 : f - bankFirst;
   }
 };
 

@@ -25,9 +25,6 @@
 
 namespace {
 
-// One marked picture per ROOM-bank frame (never drawn).
-std::array<unsigned char, kRoomFrames> marks;
-
 struct Point {
   int x, y;
 };
@@ -64,21 +61,8 @@ int AnimsRunning() {
 
 int Count(const std::vector<int>& v, int code) { return int(std::count(v.begin(), v.end(), code)); }
 
-class RaceRooms : public targetfx::TargetTest {
+class RaceRooms : public targetfx::RoomTest {
  protected:
-  void SetUp() override {
-    TargetTest::SetUp();
-    for (int f = 0; f < kRoomFrames; ++f) RoomFrames[f] = reinterpret_cast<const NxNFrame*>(&marks[size_t(f)]);
-    Activate(0);
-    Activate(1);
-    DeltaVBL = 1;
-  }
-  void TearDown() override {
-    ClearAllTargets();
-    for (const NxNFrame*& f : RoomFrames) f = nullptr;
-    TargetTest::TearDown();
-  }
-
   void Enter(const Room& room) {
     room_ = &room;
     targetfx::sounds.clear();
@@ -86,8 +70,8 @@ class RaceRooms : public targetfx::TargetTest {
   }
   // The room frame that slot shows (-1 for none).
   int Shown(int slot) const {
-    const auto* p = reinterpret_cast<const unsigned char*>(target[slot].ob->img);
-    return p == nullptr ? -1 : int(p - marks.data()) - room_->bankFirst;
+    const int f = RoomFrameOf(target[slot].ob);
+    return f < 0 ? -1 : f - room_->bankFirst;
   }
   // One step of the room a VBL after the last, with these players shooting
   // their own buttons.

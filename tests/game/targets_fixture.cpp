@@ -23,6 +23,7 @@
 #include "game/game.h"
 #include "game/money.h"
 #include "game/playerstuff.h"
+#include "game/roomtargets.h"
 #include "game/targets.h"
 #include "media/soundtask.h"
 
@@ -43,6 +44,8 @@ int RecordingSoundTask(ITask*, void*, int msg, intptr_t p1, intptr_t) {
 
 // One byte per main-bank frame: its address marks the frame's picture.
 std::array<unsigned char, kGfxFrames> marks;
+// And one per ROOM-bank entry.
+std::array<unsigned char, kRoomFrames> roomMarks;
 
 // The image every test record points at: a palette, then runs of 128
 // words each, enough for any record of the screen's size.
@@ -183,6 +186,27 @@ void TargetTest::Frame(const std::vector<AlienRecord>& records) {
   std::copy(records.begin(), records.end(), block_->records);
   for (FrameObject& f : Objects1) f.active = f.valid = 0;
   ProcessFrameObjects(0, block_.get());
+}
+
+void RoomTest::SetUp() {
+  TargetTest::SetUp();
+  for (int f = 0; f < kRoomFrames; ++f) RoomFrames[f] = reinterpret_cast<const NxNFrame*>(&roomMarks[size_t(f)]);
+  Activate(0);
+  Activate(1);
+  DeltaVBL = 1;
+}
+
+void RoomTest::TearDown() {
+  ClearAllTargets();
+  for (const NxNFrame*& f : RoomFrames) f = nullptr;
+  TargetTest::TearDown();
+}
+
+int RoomTest::RoomFrameOf(const Ob* ob) {
+  if (ob == nullptr || ob->img == nullptr) return -1;
+  const auto* p = reinterpret_cast<const unsigned char*>(ob->img);
+  if (p < roomMarks.data() || p >= roomMarks.data() + roomMarks.size()) return -1;
+  return int(p - roomMarks.data());
 }
 
 }  // namespace targetfx

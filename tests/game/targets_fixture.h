@@ -3,6 +3,7 @@
 // heap, the sprite objects, the movie-frame sprite CLUTs and texture memory,
 // marked main-bank frames, the game's globals reset, and guns that shoot
 // where a test says. Players are made active through the money's PlayerState.
+// The bonus rooms' suites add marked ROOM-bank frames and both players in.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -50,6 +51,18 @@ class TargetTest : public ::testing::Test {
   std::unique_ptr<AlienBlock> block_;
   std::vector<uint64_t> heap_;
   std::vector<uint8_t> vram_;
+};
+
+// A bonus room's suite: the ROOM bank's frames marked, both players active,
+// a VBL passing between steps; the room's targets cleared afterwards.
+class RoomTest : public TargetTest {
+ public:
+  // The ROOM-bank entry an object shows, -1 for no or an unmarked picture.
+  static int RoomFrameOf(const Ob* ob);
+
+ protected:
+  void SetUp() override;
+  void TearDown() override;
 };
 
 }  // namespace targetfx
