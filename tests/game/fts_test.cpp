@@ -504,9 +504,9 @@ TEST_F(Fts, TheSampleDiscsMissionSegmentsAreTheGames) {
 
 // Every target of a mission movie has its row in the table of each segment
 // it is seen in: its figure's type, always present, and an enemy that fires
-// does so while it is in sight at every grace the difficulty gives, and no
-// sooner than a second after it appears at the first difficulty row (grace
-// 12). Ids no figure uses are empty but for the rows the tables are known by.
+// does so while it is in sight and the guns are read at every grace the
+// difficulty gives, and no sooner than a second after it appears at the
+// first difficulty row (grace 12). Ids no figure uses are empty but for the rows the tables are known by.
 TEST_F(Fts, TheSampleDiscsRowsTimeTheMissionFiguresWhileTheyAreInSight) {
   const tools::Bytes file = tools::WriteFtsTables(disc::FrameToShootTables());
   ASSERT_EQ(ReadFTSImage(file.data(), file.size(), nullptr, 0), 1);
@@ -532,8 +532,11 @@ TEST_F(Fts, TheSampleDiscsRowsTimeTheMissionFiguresWhileTheyAreInSight) {
       if (e.shoot_frame == 0) continue;
       ++firing;
       const int s = e.shoot_frame - seg.offset;
-      EXPECT_GE(s + disc::kLeastGrace, f.firstFrame);
+      EXPECT_GE(s + disc::kLeastGrace, f.firstFrame + disc::kLeastShowing);
       EXPECT_LE(s + disc::kMostGrace, f.lastFrame);
+      // Never while the guns are not read: the opening and closing frames.
+      EXPECT_GE(s + disc::kLeastGrace, disc::OpeningFrames(seg.movieNum));
+      EXPECT_LT(s + disc::kMostGrace, disc::ClosingFrame(seg.movieNum, scene.frames));
       EXPECT_GE(s + 12, f.firstFrame + 15);
     }
   }

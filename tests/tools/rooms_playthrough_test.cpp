@@ -2,119 +2,42 @@
 // mouse as player 1's gun. A mission movie shows the stars of each of the
 // game's trigger rows (the disc's scenes say where and when); shooting every
 // star of a row opens its room through a door, the room plays and is
-// tallied, and the door back leads into the mission again. What happened is
-// read from the state log; every run is made twice and must repeat exactly.
+// tallied, and the door back leads into the mission again. The player shoots
+// every enemy as it shows, so that a whole session of missions can be
+// played. What happened is read from the state log; every session is played
+// twice at the end and must repeat exactly.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "support/platform_fixture.h"
+#include "playthrough_fixture.h"
 #include "tools/disc/figures.h"
-#include "tools/disc/fts.h"
-#include "tools/disc/movies.h"
 #include "tools/disc/scene.h"
-#include "tools/font.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr int kScreenScale = 2;  // emulated screen pixels per game pixel
-constexpr int kFps = 15;
+using test::kFps;
+using test::kPlay;
+using test::LoggedState;
 
 // Game states of the log.
-constexpr int kPlay = 1, kDoorOpen = 10, kDoorClose = 11, kRoomEnd = 13, kRoomTally = 14;
+constexpr int kDoorOpen = 10, kDoorClose = 11, kRoomEnd = 13, kRoomTally = 14, kCardRoom = 25, kSelect = 7;
 
 // The game state of each room kind (BONE, SHARK, ROACH, ...).
 constexpr int kRoomState[23] = {16, 15, 17, 18, 19, 20, 21, 23, 24, 22, 25, 26,
                                 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37};
-
-std::string At(int ms, const std::string& event) { return "at " + std::to_string(ms) + " " + event + "\n"; }
-std::string Click(int ms, int x, int y) {
-  return At(ms - 20, "mouse " + std::to_string(x) + " " + std::to_string(y)) + At(ms, "button left down") +
-         At(ms + 40, "button left up");
-}
-std::string Reload(int ms) { return At(ms, "button right down") + At(ms + 40, "button right up"); }
-
-// The start: a shot in attract mode opens the title, a shot at Start
-// starts player 1, and shots at mission select choose the mission (1: the
-// lower left, 2: the upper half).
-std::string Start(int mission) {
-  std::string s = At(100, "mouse 320 240") + At(5000, "button left down") + At(5040, "button left up");
-  s += Click(7000, 330, 310);
-  const int x = mission == 1 ? 160 : 320, y = mission == 1 ? 360 : 120;
-  for (int t = 8500; t <= 9500; t += 500) s += Click(t, x, y);
-  return s;
-}
-// By then the mission plays.
-constexpr int kCalibrateMs = 12000;
-
-// A disc movie's scene with its still picture.
-struct Movie {
-  disc::Scene scene;
-  tools::Canvas backdrop;
-  explicit Movie(const char* file) : scene(disc::SceneOf(*disc::FindMovie(file))), backdrop(disc::DrawBackdrop(scene)) {}
-  tools::Canvas Frame(int f) const {
-    tools::Canvas c = tools::MakeCanvas(disc::kMovieWidth, disc::kMovieHeight, tools::MovieFramePixel, 0);
-    disc::DrawFrame(scene, backdrop, f, &c);
-    return c;
-  }
-};
-
-bool Bright(const uint8_t* rgb) { return 299 * rgb[0] + 597 * rgb[1] + 104 * rgb[2] > 175000; }
-bool BrightPixel(uint16_t movie) { return (movie >> 10 & 31) * 255 / 31 > 175; }
-int InkMismatches(const test::Picture& p, const tools::Canvas& c, int x, int y, int w, int h) {
-  int n = 0;
-  for (int yy = y; yy < y + h; ++yy)
-    for (int xx = x; xx < x + w; ++xx) n += Bright(p.At(xx, yy)) != BrightPixel(tools::PixelAt(c, xx, yy));
-  return n;
-}
-// The movie frame a picture shows by its tag's number, searched in
-// first..last; -1 when the picture is not of the movie or of none of them.
-int FrameShown(const test::Picture& p, const Movie& m, int first, int last) {
-  if (p.width != disc::kMovieWidth || p.height != disc::kMovieHeight) return -1;
-  const int w = tools::TextWidth(m.scene.title, disc::kTagTitleScale);
-  if (InkMismatches(p, m.Frame(0), disc::TagTitleX(m.scene), disc::TagTitleY(), w,
-                    tools::kGlyphHeight * disc::kTagTitleScale) != 0)
-    return -1;
-  const int top = disc::TagTitleY() + tools::kGlyphHeight * disc::kTagTitleScale;
-  for (int f = first; f <= last; ++f)
-    if (InkMismatches(p, m.Frame(f), 120, top, 80, 12) == 0) return f;
-  return -1;
-}
-
-// A line of the state log.
-struct LoggedState {
-  int ms = 0, state = -1, segment = -1, movie = -1, score0 = 0, lives0 = 0;
-};
-std::vector<LoggedState> States(const std::string& log) {
-  std::vector<LoggedState> states;
-  std::istringstream in(log);
-  for (std::string line; std::getline(in, line);) {
-    LoggedState s;
-    int score1 = 0, lives1 = 0;
-    if (std::sscanf(line.c_str(), "%d state %d segment %d movie %d p0 %d %d p1 %d %d", &s.ms, &s.state, &s.segment,
-                    &s.movie, &s.score0, &s.lives0, &score1, &lives1) == 8)
-      states.push_back(s);
-  }
-  return states;
-}
 
 // The room visits of a log, in order: the room's state and what followed
 // it, up to the mission playing again.
@@ -152,187 +75,432 @@ std::string DescribeVisits(const std::vector<Visit>& visits) {
   return s;
 }
 
-class RoomsPlaythrough : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/quelfire-rooms-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    if (getenv("QUELFIRE_KEEP_RUNS") == nullptr) fs::remove_all(dir_);
-  }
+std::optional<LoggedState> EnteredAfter(const std::vector<LoggedState>& states, int state, int afterMs) {
+  return test::Entered(states, state, -2, afterMs + 1);
+}
 
-  // Runs the program on the disc once per script, a dozen at a time, each in a
-  // folder of its own with a fresh settings folder ("@NAME" in a script
-  // names a file of its folder); the exit statuses, -1 for a run that had
-  // to be stopped.
-  std::vector<int> RunAll(const std::vector<std::pair<std::string, std::string>>& runs, int seconds = 600) {
-    constexpr size_t kAtOnce = 12;
-    std::vector<pid_t> pids(runs.size(), -1);
-    std::vector<std::chrono::steady_clock::time_point> ends(runs.size());
-    std::vector<int> results(runs.size(), -2);
-    size_t started = 0, done = 0;
-    while (done < runs.size()) {
-      while (started < runs.size() && started - done < kAtOnce) {
-        pids[started] = Launch(runs[started].first, runs[started].second);
-        ends[started] = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        ++started;
-      }
-      for (size_t i = 0; i < started; ++i) {
-        if (results[i] != -2) continue;
-        int status = 0;
-        if (waitpid(pids[i], &status, WNOHANG) == 0) {
-          if (std::chrono::steady_clock::now() < ends[i]) continue;
-          kill(pids[i], SIGKILL);
-          waitpid(pids[i], &status, 0);
-          results[i] = -1;
-        } else {
-          results[i] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        ++done;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return results;
-  }
-  pid_t Launch(const std::string& run, const std::string& text) {
-    const std::string folder = dir_ + "/" + run;
-    fs::create_directories(folder + "/config");
-    std::string script = text;
-    for (size_t at = script.find('@'); at != std::string::npos; at = script.find('@', at))
-      script.replace(at, 1, folder + "/");
-    std::ofstream(folder + "/script") << script;
-    const pid_t pid = fork();
-    if (pid == 0) {
-      setenv("QUELFIRE_HEADLESS", "1", 1);
-      unsetenv("QUELFIRE_CLOCK");
-      setenv("XDG_RUNTIME_DIR", (folder + "/config").c_str(), 1);
-      setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
-      setenv("QUELFIRE_CD", QUELFIRE_DISC, 1);
-      setenv("QUELFIRE_SCRIPT", (folder + "/script").c_str(), 1);
-      setenv("QUELFIRE_FRAMES", (folder + "/frames").c_str(), 1);
-      setenv("QUELFIRE_STATELOG", (folder + "/states").c_str(), 1);
-      const int err = open((folder + "/errors").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(err, 2);
-      execl(QUELFIRE_BINARY, QUELFIRE_BINARY, nullptr);
-      _exit(127);
-    }
-    return pid;
-  }
-  std::string Read(const std::string& run, const std::string& name) {
-    std::ifstream in(dir_ + "/" + run + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  test::Picture Png(const std::string& run, const std::string& name) {
-    return test::ReadPng(dir_ + "/" + run + "/" + name);
-  }
+// The shots at mission select: 1 the lower left, 2 the upper half, 3 the
+// lower right (the spare ones fall into the mission's opening frames).
+void ChooseMission(test::Script* s, int ms, int mission) {
+  const int x = mission == 1 ? 80 : mission == 2 ? 160 : 240, y = mission == 2 ? 60 : 180;
+  s->Aim(ms - 20, x, y);
+  for (int t = ms; t <= ms + 1000; t += 500) s->Shot(t);
+}
 
-  // Runs every script twice (all at once): each pair ends with status 0,
-  // no sanitizer report, and shows the same frames and logs the same states.
-  void RunEachTwice(const std::vector<std::pair<std::string, std::string>>& scripts) {
-    std::vector<std::pair<std::string, std::string>> runs;
-    for (const auto& [name, script] : scripts) {
-      runs.push_back({name + "-a", script});
-      runs.push_back({name + "-b", script});
-    }
-    const std::vector<int> results = RunAll(runs);
-    for (size_t i = 0; i < runs.size(); ++i) {
-      EXPECT_EQ(results[i], 0) << runs[i].first << ": " << Read(runs[i].first, "errors");
-      EXPECT_EQ(Read(runs[i].first, "errors").find("Sanitizer"), std::string::npos) << runs[i].first;
-    }
-    for (const auto& [name, script] : scripts) {
-      const std::string frames = Read(name + "-a", "frames");
-      EXPECT_FALSE(frames.empty()) << name;
-      EXPECT_EQ(frames, Read(name + "-b", "frames")) << name;
-      EXPECT_EQ(Read(name + "-a", "states"), Read(name + "-b", "states")) << name;
-    }
+// The usual start; with `keyCode` the key code is typed on the title menu
+// first (a key every 125 ms: the reader takes one at most every 5 VBLs).
+test::Script Start(int mission, bool keyCode) {
+  test::Script s = test::Start(mission);
+  if (keyCode) {
+    int ms = 5100;
+    for (const char* k = "SNOWPEAKFIG"; *k != 0; ++k, ms += 125) s.Key(ms, *k, 60);
   }
-
-  // The clock time at which the start shows frame 0 of the first segment's
-  // movie, from a picture of a run that has only started.
-  int Frame0Ms(int mission) {
-    const std::string run = "cal" + std::to_string(mission);
-    const std::vector<int> r =
-        RunAll({{run, Start(mission) + At(kCalibrateMs, "png @cal.png") + At(kCalibrateMs + 100, "close")}});
-    EXPECT_EQ(r[0], 0) << Read(run, "errors");
-    const Movie m(mission == 1 ? "1M1S.NMM" : "2M1S.NMM");
-    const int f = FrameShown(Png(run, "cal.png"), m, 0, 200);
-    EXPECT_GE(f, 0) << "the mission does not play";
-    return kCalibrateMs - f * 1000 / kFps;
-  }
-
-  std::string dir_;
-};
-
-// Shots at every star of trigger row `row` as soon as the stars stand, each
-// followed by a reload, and once more at each in case a shot went while
-// the player was being hit; the movie's frame 0 shows at frame0Ms. The
-// shots' times go into *shots; the time after the last in *lastMs.
-std::string ShootRow(int row, int frame0Ms, std::vector<int>* shots, int* lastMs) {
-  int t = frame0Ms + (disc::TriggerFirstFrame(row) + 3) * 1000 / kFps;
-  std::string s;
-  const disc::SecretTriggerRow& r = disc::kSecretTriggers[size_t(row)];
-  for (int pass = 0; pass < 2; ++pass) {
-    for (size_t i = 0; i < r.ids.size(); ++i, t += 300) {
-      int x = 0, y = 0;
-      disc::TriggerSpot(int(i), &x, &y);
-      s += Click(t, (x + 8) * kScreenScale, (y + 8) * kScreenScale) + Reload(t + 150);
-      shots->push_back(t);
-    }
-  }
-  *lastMs = t;
   return s;
 }
 
-// The lines of a script in time order (events of one time keep their order).
-std::string Sorted(const std::string& script) {
-  std::vector<std::pair<int, std::string>> lines;
-  std::istringstream in(script);
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("at ", 0) == 0) lines.push_back({std::stoi(line.substr(3)), line});
-  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::string out;
-  for (const auto& l : lines) out += l.second + "\n";
-  return out;
+// The mission rows of the game's segment table: the movie, its frames, the
+// row after it (-1: mission select) and whether the state log shows the
+// next row's start (statistics come between) or the movie just goes on.
+struct MissionRow {
+  int row;
+  const char* file;
+  int first, last, next;
+  bool logged;
+};
+constexpr MissionRow kRows[] = {
+    {0, "1M1S.NMM", 0, 2840, 1, true},     {1, "1M2S.NMM", 0, 2659, 2, true},
+    {2, "1M2S.NMM", 2660, 2934, 4, false}, {4, "1M3S.NMM", 0, 1424, -1, true},
+    {5, "2M1S.NMM", 0, 2504, 6, true},     {6, "2M2S.NMM", 0, 644, 7, false},
+    {7, "2M2S.NMM", 645, 1995, 8, true},   {8, "2M3S.NMM", 0, 3049, -1, true},
+    {9, "3M1S.NMM", 0, 2579, 10, true},    {10, "3M2S.NMM", 0, 2842, -1, true},
+};
+const MissionRow& RowOf(int row) {
+  for (const MissionRow& r : kRows)
+    if (r.row == row) return r;
+  return kRows[0];
+}
+int MissionFirstRow(int mission) { return mission == 1 ? 0 : mission == 2 ? 5 : 9; }
+
+// The movies, drawn once.
+const test::Movie& MovieOf(const char* file) {
+  static std::map<std::string, test::Movie> movies;
+  auto it = movies.find(file);
+  if (it == movies.end()) it = movies.emplace(file, test::Movie(file)).first;
+  return it->second;
 }
 
-// The rows of the first segments of missions 1 and 2: the enemies are shot
-// until the row's stars stand, then the stars; the room each row opens
-// (SPIN for row 14, its own, as no substitute applies) is entered through
-// its door, played to its tally and left for the mission again.
-TEST_F(RoomsPlaythrough, TriggersOfTheFirstSegmentsOpenTheirRoomsAndLeadBack) {
-  const int frame0[2] = {Frame0Ms(1), Frame0Ms(2)};
+int MsOf(int frame0Ms, int frame) { return frame0Ms + frame * 1000 / kFps; }
+int FrameAt(int frame0Ms, int ms) { return (ms - frame0Ms) * kFps / 1000; }
+
+// A point of figure f in `frame` that no other target covers in the frames
+// around it (a shot at a gunman behind a bystander hits the bystander), its
+// middle when there is none; false when f is not drawn then.
+bool AimPoint(const disc::Scene& scene, const disc::Figure& f, int frame, int* x, int* y) {
+  disc::Placement p;
+  if (!disc::PlaceFigure(scene, f, frame, &p)) return false;
+  const int cx = p.x + p.w / 2, cy = p.y + p.h / 2;
+  const int points[5][2] = {{cx, cy}, {cx, p.y + 4}, {cx, p.y + p.h - 4}, {p.x + 3, cy}, {p.x + p.w - 4, cy}};
+  for (const auto& pt : points) {
+    bool covered = false;
+    for (const disc::Figure& o : scene.figures) {
+      if (&o == &f || o.id < 0) continue;
+      for (int g = frame - 1; g <= frame + 2 && !covered; ++g) {
+        disc::Placement q;
+        covered = disc::PlaceFigure(scene, o, g, &q) && pt[0] >= q.x - 2 && pt[0] < q.x + q.w + 2 && pt[1] >= q.y - 2 &&
+                  pt[1] < q.y + q.h + 2;
+      }
+      if (covered) break;
+    }
+    if (!covered) {
+      *x = pt[0];
+      *y = pt[1];
+      return true;
+    }
+  }
+  *x = cx;
+  *y = cy;
+  return true;
+}
+
+// One shot at (x, y) at `ms`, then a reload.
+void ShootAt(test::Script* s, int ms, int x, int y) {
+  s->Click(ms, x, y);
+  s->Reload(ms + 150);
+}
+constexpr int kShotMs = 300;  // a shot and its reload
+
+// The shots of one stretch of a movie (frames from..to, frame 0 at
+// frame0Ms, nothing before notBeforeMs): every gunman once and every drone
+// twice a few frames after it shows, and the stars of trigger row `row` (-1
+// none) once they stand, enemies first. The last star goes at a frame
+// midway between two multiples of 15, so that a late gun read still kills it
+// in the same 15 frames. Returns the time after the last shot; with a row,
+// nothing after its last star is shot and *fireFrame is that star's frame.
+int ShootStretch(test::Script* s, const char* file, int from, int to, int frame0Ms, int row, int* fireFrame,
+                 int notBeforeMs) {
+  const disc::Scene& scene = MovieOf(file).scene;
+  std::vector<std::pair<int, const disc::Figure*>> enemies;
+  for (const disc::Figure& f : scene.figures) {
+    if (f.id < 0 || f.lastFrame < from + 2 || f.firstFrame > to) continue;
+    if (f.type != disc::kGunmanType && f.type != disc::kDroneType) continue;
+    const int ms = MsOf(frame0Ms, std::max(f.firstFrame, from) + 4);
+    enemies.push_back({ms, &f});
+    if (f.type == disc::kDroneType) enemies.push_back({ms + 1, &f});  // two hits
+  }
+  std::sort(enemies.begin(), enemies.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  int cursor = notBeforeMs;
+  size_t next = 0;
+  const auto shootEnemiesUntil = [&](int ms) {
+    for (; next < enemies.size() && enemies[next].first <= std::max(ms, cursor); ++next) {
+      const disc::Figure& f = *enemies[next].second;
+      const int t = std::max(enemies[next].first, cursor);
+      int x = 0, y = 0;
+      if (!AimPoint(scene, f, std::clamp(FrameAt(frame0Ms, t) + 1, f.firstFrame, f.lastFrame), &x, &y)) continue;
+      ShootAt(s, t, x, y);
+      cursor = t + kShotMs;
+    }
+  };
+  // The gun's cross is drawn where it points: it is put down out of the
+  // way of the movie's tag after the last shot, for the pictures that follow.
+  if (row < 0) {
+    shootEnemiesUntil(MsOf(frame0Ms, to + 1));
+    s->Aim(cursor, 160, 200);
+    return cursor;
+  }
+  const disc::SecretTriggerRow& r = disc::kSecretTriggers[size_t(row)];
+  int ms = MsOf(frame0Ms, disc::TriggerFirstFrame(row) + 3);
+  for (size_t i = 0; i < r.ids.size(); ++i) {
+    shootEnemiesUntil(ms);
+    int x = 0, y = 0;
+    disc::TriggerSpot(int(i), &x, &y);
+    int t = std::max(ms, cursor);
+    if (i + 1 == r.ids.size()) {
+      while (FrameAt(frame0Ms, t) % 15 != 6) t += 20;
+      *fireFrame = FrameAt(frame0Ms, t);
+    }
+    ShootAt(s, t, x + 8, y + 8);
+    cursor = ms = t + kShotMs;
+  }
+  s->Aim(cursor, 160, 200);
+  return cursor;
+}
+
+// The card room's board: 15 cards, 3 rows of 5, each drawn 52 x 72.
+constexpr int kCards = 15;
+int CardX(int c) { return 16 + 60 * (c % 5); }
+int CardY(int c) { return 4 + 80 * (c / 5); }
+// A card's picture as a number: its top two thirds (the bottom row reaches
+// down to where the lives and prompts are drawn) but for the middle, where a
+// shot leaves its mark.
+uint64_t CardLook(const test::Picture& p, int c) {
+  uint64_t h = 1469598103934665603u;
+  if (p.width < 320 || p.height < 240) return 0;
+  for (int y = CardY(c); y < CardY(c) + 48; ++y)
+    for (int x = CardX(c); x < CardX(c) + 52; ++x) {
+      if (x >= CardX(c) + 14 && x < CardX(c) + 38 && y >= CardY(c) + 24 && y < CardY(c) + 48) continue;
+      const uint8_t* rgb = p.At(x, y);
+      h = (h ^ (uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2])) * 1099511628211u;
+    }
+  return h;
+}
+
+// A planned session: missions played in turn, with the key code or without,
+// the trigger rows whose stars are shot, and the room states expected.
+struct Session {
+  std::string name;
+  bool keyCode;
+  std::vector<int> missions;
+  std::set<int> rows;
+  std::vector<int> rooms;
+};
+
+class RoomsPlaythrough : public test::PlaythroughTest {
+ protected:
+  RoomsPlaythrough() : PlaythroughTest("rooms") {}
+
+  // Runs a script until `done` holds for its state log and the clock time of
+  // its last presented frame (checked as the run goes), or until it ends.
+  template <typename Done>
+  void RunUntil(const std::string& run, const test::Script& script, Done done, int seconds = 300) {
+    const pid_t pid = Launch(run, script);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) != 0) return;
+      if (done(Log(run), LastFrameMs(run)) || std::chrono::steady_clock::now() > end) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+  }
+  int LastFrameMs(const std::string& run) const {
+    const std::string frames = Read(run, "frames");
+    if (frames.size() < 2) return 0;
+    const size_t end = frames.rfind('\n', frames.size() - 2);
+    return std::atoi(frames.c_str() + (end == std::string::npos ? 0 : end + 1));
+  }
+
+  // The clock time of frame 0 of `file`, from the last of the pictures
+  // "<prefix><ms>.png" taken every second from firstMs for 8 seconds that
+  // plainly shows a frame near `from` (a player being shot has cracks drawn
+  // over it; a resumed movie can stand still a moment before it plays); -1.
+  int Frame0FromPictures(const std::string& run, const std::string& prefix, int firstMs, const char* file,
+                         int from) const {
+    int frame0 = -1;
+    for (int k = 0, ms = firstMs; k < 8; ++k, ms += 1000) {
+      const int f = test::FrameShown(Png(run, prefix + std::to_string(ms) + ".png"), MovieOf(file),
+                                     std::max(0, from - 15), from + 60 + 15 * k);
+      if (f >= 0) frame0 = ms - f * 1000 / kFps - 30;
+    }
+    return frame0;
+  }
+
+  test::Script PlaySession(const Session& s);
+  void Play(const Session& s);
+};
+
+// Plays a session round by round: each round runs the script so far until
+// the game reaches the next point the script must wait for (a segment
+// starting or resuming, the card room, mission select), reads from the run
+// when that happened and what the movie shows then, and writes the shots
+// that follow. Where a mission resumes after a room, or a segment starts
+// after the statistics, is not known beforehand: pictures every second tell
+// (they are left out of the final script).
+test::Script RoomsPlaythrough::PlaySession(const Session& s) {
+  enum Wait { kLogged, kUnlogged, kCard, kCardFaces, kChoose };
+  test::Script script = Start(s.missions[0], s.keyCode);
+  size_t mission = 0;
+  Wait wait = kLogged;
+  int row = MissionFirstRow(s.missions[0]), from = 0, afterMs = 0, predictedMs = 0, cardMs = 0;
+  std::set<int> rowsLeft = s.rows;
+  for (int round = 0; round < 80; ++round) {
+    const std::string run = s.name + "-r" + std::to_string(round);
+    const int state = wait == kCard ? kCardRoom : wait == kChoose ? kSelect : kPlay;
+    test::Script trial = script;
+    if (wait == kLogged)
+      for (int ms = afterMs + 1000; ms < afterMs + 90000; ms += 1000) trial.Add(ms, "png @a" + std::to_string(ms) + ".png");
+    trial.Add(afterMs + 400000, "close");
+    RunUntil(run, trial, [&](const std::vector<LoggedState>& states, int lastMs) {
+      if (wait == kUnlogged) return lastMs > predictedMs + 9500;
+      if (wait == kCardFaces) return lastMs > cardMs + 6500;
+      const auto e = EnteredAfter(states, state, afterMs);
+      return e && lastMs > e->ms + (wait == kLogged ? 9000 : 1500);
+    });
+    const std::string log = Read(run, "states");
+    int anchorMs = 0;
+    if (wait == kLogged || wait == kCard || wait == kChoose) {
+      const auto e = EnteredAfter(test::States(log), state, afterMs);
+      if (!e) {
+        ADD_FAILURE() << run << ": no state " << state << " after " << afterMs << "\n" << log;
+        return {};
+      }
+      anchorMs = e->ms;
+    }
+    if (wait == kCard) {
+      // The board before a shot, then every card in turn, each pictured
+      // while it shows its face.
+      script.Add(anchorMs + 200, "png @cards0.png");
+      for (int c = 0; c < kCards; ++c) {
+        const int ms = anchorMs + 400 + 350 * c;
+        script.Click(ms, CardX(c) + 26, CardY(c) + 36);
+        script.Add(ms + 300, "png @card" + std::to_string(c) + ".png");
+      }
+      wait = kCardFaces;
+      cardMs = afterMs = anchorMs;
+      continue;
+    }
+    if (wait == kCardFaces) {
+      // The pairs seen are shot one card after the other; the board is
+      // pictured once the shots are over and every card not taken has
+      // turned back.
+      std::map<uint64_t, std::vector<int>> faces;
+      for (int c = 0; c < kCards; ++c) faces[CardLook(Png(run, "card" + std::to_string(c) + ".png"), c)].push_back(c);
+      int ms = cardMs + 400 + 350 * kCards;
+      for (const auto& [look, cards] : faces) {
+        if (cards.size() != 2) continue;
+        for (int c : cards) {
+          script.Click(ms, CardX(c) + 26, CardY(c) + 36);
+          ms += 350;
+        }
+      }
+      script.Add(cardMs + 14000, "png @cards1.png");
+      wait = kLogged;
+      continue;
+    }
+    if (wait == kChoose) {
+      ChooseMission(&script, anchorMs + 800, s.missions[mission]);
+      row = MissionFirstRow(s.missions[mission]);
+      from = RowOf(row).first;
+      wait = kLogged;
+      afterMs = anchorMs;
+      continue;
+    }
+    const MissionRow& r = RowOf(row);
+    const int firstPicture =
+        wait == kUnlogged ? predictedMs + 1000 : (anchorMs + 100 - afterMs + 999) / 1000 * 1000 + afterMs;
+    const int frame0 = Frame0FromPictures(run, wait == kUnlogged ? "p" : "a", firstPicture, r.file, from);
+    if (frame0 < 0) {
+      ADD_FAILURE() << run << ": " << r.file << " near frame " << from << " does not show after " << firstPicture
+                    << "\n" << log;
+      return {};
+    }
+    // The next planned trigger row of this stretch, by the frames its
+    // stars stand in.
+    int trigger = -1;
+    const int movieNum = disc::MissionMovieNum(r.file);
+    for (int k : rowsLeft) {
+      const int first = disc::TriggerFirstFrame(k);
+      if (disc::kSecretTriggers[size_t(k)].movieNum == movieNum && first >= from && first <= r.last &&
+          (trigger < 0 || first < disc::TriggerFirstFrame(trigger)))
+        trigger = k;
+    }
+    int fire = -1;
+    const int cursor =
+        ShootStretch(&script, r.file, from, r.last, frame0, trigger, &fire, wait == kUnlogged ? 0 : anchorMs + 100);
+    if (trigger >= 0) {
+      rowsLeft.erase(trigger);
+      from = fire / 15 * 15;
+      afterMs = cursor;
+      wait = disc::kSecretTriggers[size_t(trigger)].room == 10 ? kCard : kLogged;
+      if (rowsLeft.empty() && mission + 1 == s.missions.size() && wait == kLogged) {
+        // After the last room: a last round to see the mission again.
+        const std::string last = s.name + "-last";
+        test::Script trial = script;
+        trial.Add(cursor + 400000, "close");
+        RunUntil(last, trial, [&](const std::vector<LoggedState>& states, int) {
+          return EnteredAfter(states, kPlay, cursor).has_value();
+        });
+        const auto e = EnteredAfter(Log(last), kPlay, cursor);
+        if (!e) {
+          ADD_FAILURE() << last << ": not back in the mission\n" << Read(last, "states");
+          return {};
+        }
+        script.Add(e->ms + 3000, "close");
+        return script;
+      }
+      continue;
+    }
+    if (r.next < 0) {
+      if (++mission == s.missions.size()) {
+        script.Add(cursor + 3000, "close");
+        return script;
+      }
+      wait = kChoose;
+      afterMs = MsOf(frame0, r.last) - 2000;
+      continue;
+    }
+    row = r.next;
+    from = RowOf(row).first;
+    afterMs = MsOf(frame0, r.last) - 2000;
+    wait = r.logged ? kLogged : kUnlogged;
+    if (!r.logged) {
+      // The next row starts with no line in the log: pictures from a
+      // second after its predicted start.
+      predictedMs = MsOf(frame0, r.last + 1);
+      for (int k = 0; k < 8; ++k) {
+        const int ms = predictedMs + 1000 + 1000 * k;
+        script.Add(ms, "png @p" + std::to_string(ms) + ".png");
+      }
+    }
+  }
+  ADD_FAILURE() << s.name << ": too many rounds";
+  return {};
+}
+
+// Plays the session, then runs its script twice: the same frames and states
+// both times, no sanitizer report, and the rooms expected, each entered,
+// ended, tallied and left for the mission again.
+void RoomsPlaythrough::Play(const Session& s) {
+  const test::Script script = PlaySession(s);
   ASSERT_FALSE(HasFailure());
-  struct Case {
-    int mission, row, room;
-  };
-  const Case cases[] = {
-      {1, 0, 12}, {1, 1, 0}, {1, 2, 2}, {1, 3, 15}, {1, 4, 5}, {2, 13, 2}, {2, 14, 8},
-  };
-  std::vector<std::pair<std::string, std::string>> scripts;
-  for (const Case& c : cases) {
-    int last = 0;
-    std::vector<int> shots;
-    const int f0 = frame0[c.mission - 1];
-    std::string script = Start(c.mission) + ShootRow(c.row, f0, &shots, &last);
-    script += At(last + 90000, "close");
-    scripts.push_back({"row" + std::to_string(c.row), Sorted(script)});
+  RunTwice(s.name, script, 600);
+  const std::string log = Read(s.name + "a", "states");
+  const std::vector<Visit> visits = Visits(test::States(log));
+  ASSERT_EQ(visits.size(), s.rooms.size()) << DescribeVisits(visits) << log;
+  for (size_t k = 0; k < visits.size(); ++k) {
+    EXPECT_EQ(visits[k].room, s.rooms[k]) << DescribeVisits(visits);
+    // The POOL room goes straight back, with no end and no tally.
+    const bool pool = s.rooms[k] == kRoomState[11];
+    EXPECT_EQ(visits[k].ended, !pool) << k;
+    EXPECT_EQ(visits[k].tallied, !pool) << k;
+    EXPECT_TRUE(visits[k].backInMission) << k;
   }
-  RunEachTwice(scripts);
-  std::set<int> rooms;
-  for (const Case& c : cases) {
-    SCOPED_TRACE("row " + std::to_string(c.row));
-    const std::string log = Read("row" + std::to_string(c.row) + "-a", "states");
-    const std::vector<Visit> visits = Visits(States(log));
-    ASSERT_EQ(visits.size(), 1u) << DescribeVisits(visits) << log;
-    EXPECT_EQ(visits[0].room, kRoomState[c.room]);
-    EXPECT_TRUE(visits[0].ended);
-    EXPECT_TRUE(visits[0].tallied);
-    EXPECT_TRUE(visits[0].backInMission);
-    rooms.insert(visits[0].room);
+  if (std::find(s.rooms.begin(), s.rooms.end(), kRoomState[10]) != s.rooms.end()) {
+    // Every pair and the odd card were taken: at the end no card shows its
+    // back.
+    const test::Picture before = Png(s.name + "a", "cards0.png"), after = Png(s.name + "a", "cards1.png");
+    int taken = 0;
+    for (int c = 0; c < kCards; ++c) taken += CardLook(before, c) != CardLook(after, c);
+    EXPECT_EQ(taken, kCards);
   }
-  EXPECT_EQ(rooms.size(), 6u);
+}
+
+// The arcade-rooms flag is on by default, so the rows with a substitute
+// enter it. Room states: DUCK 27, BONE 16, ROACH 17, CARRACE 30, CHICKEN 20,
+// COMPUBRICK 34 (row 5's substitute), GLASS 23, LOLLIBOT 18, VAULT 22,
+// STAR 21, HEAD 28, DUCK2 29 (row 12's substitute).
+TEST_F(RoomsPlaythrough, MissionOnesTriggersOpenTheirRoomsAndLeadBack) {
+  Play({"m1", false, {1}, {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12}, {27, 16, 17, 30, 20, 34, 23, 18, 22, 21, 28, 29}});
+}
+
+// SPIN 24, SUB 36 (row 15's substitute), SHARK 15, POOL 26 (straight back,
+// no tally), LEDGE 33 (row 23's substitute), ROCK 37.
+TEST_F(RoomsPlaythrough, MissionTwosTriggersOpenTheirRoomsAndLeadBack) {
+  Play({"m2", false, {2}, {14, 15, 16, 17, 23, 25}, {24, 36, 15, 26, 33, 37}});
+}
+
+// The key code typed on the title menu turns the arcade rooms off: the rows
+// keep their own rooms, LOLLIBOT 18 for row 5 and ROTOR 19 for row 12.
+TEST_F(RoomsPlaythrough, TheKeyCodeTurnsTheArcadeRoomsOff) { Play({"key", true, {1}, {5, 12}, {18, 19}}); }
+
+// Mission 3 opens once missions 1 and 2 are done in one session: its rows
+// lead to BOARD 35 and CLOWN 32, to the card room 25, where every pair is
+// shot, and to HORSERACE 31.
+TEST_F(RoomsPlaythrough, TheCardRoomAndMissionThreesRooms) {
+  Play({"card", false, {1, 2, 3}, {31, 33, 38, 39}, {35, 32, 25, 31}});
 }
 
 }  // namespace

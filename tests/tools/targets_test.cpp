@@ -561,8 +561,11 @@ TEST(TargetTypes, EveryTriggerRowHasItsStarsInItsMovie) {
           if (f.id == row.ids[k] && f.type == disc::kTriggerType && f.firstFrame == first) star = &f;
         ASSERT_NE(star, nullptr) << row.ids[k];
         EXPECT_EQ(star->lastFrame, last);
-        for (const tools::FtsRow& fts : tables[size_t(segment->table)])
-          if (fts.id == star->id) EXPECT_EQ(fts.shootFrame, 0) << star->id;
+        for (const tools::FtsRow& fts : tables[size_t(segment->table)]) {
+          if (fts.id == star->id) {
+            EXPECT_EQ(fts.shootFrame, 0) << star->id;
+          }
+        }
         for (int frame = first; frame <= last; frame += 5) {
           disc::Placement a, b;
           ASSERT_TRUE(disc::PlaceFigure(scene, *star, frame, &a));

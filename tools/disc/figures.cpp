@@ -35,6 +35,11 @@ struct TargetIds {
   }
 };
 
+// The first wave comes this many frames after the opening; no gunman or
+// drone is seen longer than kLongestEnemy frames.
+constexpr int kWaveLead = 6;
+constexpr int kLongestEnemy = 160;
+
 Figure Target(Scene* scene, TargetIds* ids, int sprite, int type, int first, int last) {
   Figure f;
   ids->Left();
@@ -50,6 +55,24 @@ Figure Target(Scene* scene, TargetIds* ids, int sprite, int type, int first, int
 
 }  // namespace
 
+int OpeningFrames(int movieNum) {
+  switch (movieNum) {
+    case 0: return 90;
+    case 4:
+    case 7: return 120;
+    default: return 0;
+  }
+}
+
+int ClosingFrame(int movieNum, int frames) {
+  switch (movieNum) {
+    case 2: return 1157;
+    case 6: return 2686;
+    case 8: return 2617;
+    default: return frames;
+  }
+}
+
 void AddTargetWaves(Scene* scene, int firstId) {
   const StreetLayout layout = MakeStreetLayout(scene->seed);
   Rng rng{scene->seed * 69069u + 5};
@@ -64,12 +87,18 @@ void AddTargetWaves(Scene* scene, int firstId) {
 
   const int walkY = layout.groundTop - 40;  // a walker's feet on the road
   TargetIds ids{firstId, firstId + kTargetIdsPerMovie, {}};
-  for (int start = 24; start + 60 < scene->frames && ids.Left(); start += rng.Between(45, 90)) {
-    switch (rng.Below(6)) {
+  // Waves come only while the guns are read: after the opening frames, and
+  // no one who fires is left by the closing ones (only breakables then).
+  const int movieNum = MissionMovieNum(scene->file);
+  const int enemiesEnd = ClosingFrame(movieNum, scene->frames) - kLongestEnemy;
+  for (int start = OpeningFrames(movieNum) + kWaveLead; start + 60 < scene->frames && ids.Left();
+       start += rng.Between(45, 90)) {
+    const int kind = rng.Below(6);
+    switch (start < enemiesEnd ? kind : 5) {
       case 0:
       case 1: {  // a gunman at a window
         const Opening& w = layout.windows[size_t(rng.Below(int(layout.windows.size())))];
-        Figure f = Target(scene, &ids, s.gunmen[rng.Below(4)], kGunmanType, start, start + rng.Between(45, 90));
+        Figure f = Target(scene, &ids, s.gunmen[rng.Below(4)], kGunmanType, start, start + rng.Between(60, 100));
         f.path = {{start, w.x + 4, w.y + 2}};
         f.mirror = rng.Below(2) == 1;
         scene->figures.push_back(f);
@@ -77,7 +106,7 @@ void AddTargetWaves(Scene* scene, int firstId) {
       }
       case 2: {  // a gunman steps out of a door and back in
         const Opening& d = layout.doors[size_t(rng.Below(int(layout.doors.size())))];
-        const int stay = rng.Between(50, 90);
+        const int stay = rng.Between(60, 100);
         Figure f = Target(scene, &ids, s.gunmen[rng.Below(4)], kGunmanType, start, start + stay);
         f.path = {{start, d.x + 4, d.y + 8},
                   {start + 10, d.x + 4, d.y + 20},

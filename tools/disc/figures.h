@@ -38,6 +38,14 @@ constexpr int kDroneType = 59;
 // target takes that id.
 constexpr int kDronePartnerOffset = 60;
 
+// The frames of a mission movie in which the game reads no gun: the first
+// OpeningFrames(movieNum), and those from ClosingFrame(movieNum, frames) on
+// (`frames` for a movie without a closing sequence).
+int OpeningFrames(int movieNum);
+int ClosingFrame(int movieNum, int frames);
+
+// The waves of a mission street, all inside the frames in which the guns are
+// read, so that every enemy can be shot before it fires.
 void AddTargetWaves(Scene* scene, int firstId);
 
 // The game's secret-room trigger rows, in the game's order: the room kind,

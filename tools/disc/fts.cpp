@@ -54,10 +54,11 @@ int TableLimit(int table) {
 
 // The movie frame at which an enemy seen in frames first..last fires before
 // its grace: midway, but early enough that the longest grace still falls in
-// sight and late enough that the shortest does; 0 when the figure is not in
-// sight long enough for both (it then never fires).
+// sight and late enough that even the shortest leaves the player
+// kLeastShowing frames to shoot first; -1 when the figure is not in sight
+// long enough for both (it then never fires).
 int ShootFrame(int first, int last) {
-  const int earliest = first - kLeastGrace, latest = last - kMostGrace;
+  const int earliest = first + kLeastShowing - kLeastGrace, latest = last - kMostGrace;
   if (latest < earliest) return -1;
   return std::clamp(first + (last - first) / 2, earliest, latest);
 }

@@ -9,7 +9,8 @@
 // midway through the frames its figure is drawn, counted in the table's
 // numbering (the movie's frame plus the movie's offset), and stays inside
 // those frames for every grace the difficulty tables give (-4 to 30
-// frames). Beside them stand the rows the game's tables are known by.
+// frames), never sooner than kLeastShowing frames after it shows. Beside
+// them stand the rows the game's tables are known by.
 #pragma once
 
 #include <array>
@@ -27,6 +28,9 @@ using FtsTableRows = std::array<std::vector<tools::FtsRow>, tools::kFtsTableCoun
 // The frames the game's difficulty moves a shoot frame by: an enemy fires at
 // its shoot frame plus a grace of kLeastGrace..kMostGrace frames.
 constexpr int kLeastGrace = -4, kMostGrace = 30;
+// An enemy that fires is in sight at least this many frames before it does,
+// whatever the grace: time for a player to aim, shoot and reload.
+constexpr int kLeastShowing = 20;
 
 // One segment of a mission movie as the game's segment table plays it: the
 // movie's number, its frames and the table that times them, and the offset
