@@ -9,8 +9,6 @@
 // playable.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -22,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "disc_tool.h"
 #include "display/frame.h"
 #include "display/nxn.h"
 #include "display/texmem.h"
@@ -70,20 +69,7 @@ std::string Quote(const std::vector<Failure>& failures) {
   return s;
 }
 
-// Runs the disc tool with these arguments; its exit status.
-int RunTool(const std::vector<std::string>& args) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<char*> argv{const_cast<char*>(QUELFIRE_DISC_TOOL)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(QUELFIRE_DISC_TOOL, argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int RunTool(const std::vector<std::string>& args) { return test::RunDiscTool(args); }
 
 // The callbacks of the movies opened here: errors counted, the first frame
 // kept as the player shows it.

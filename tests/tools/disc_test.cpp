@@ -3,8 +3,6 @@
 // same bytes, and the tool refuses what it cannot do.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "disc_tool.h"
 #include "tools/disc/movies.h"
 #include "tools/disc/roomframes.h"
 #include "tools/disc/scene.h"
@@ -52,20 +51,7 @@ std::map<std::string, uintmax_t> Tree(const std::string& root) {
   return files;
 }
 
-// Runs the disc tool with these arguments; its exit status.
-int RunTool(const std::vector<std::string>& args) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    std::vector<char*> argv{const_cast<char*>(QUELFIRE_DISC_TOOL)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(QUELFIRE_DISC_TOOL, argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int RunTool(const std::vector<std::string>& args) { return test::RunDiscTool(args); }
 
 class DiscTool : public ::testing::Test {
  protected:
