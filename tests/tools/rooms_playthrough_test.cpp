@@ -246,13 +246,16 @@ uint64_t CardLook(const test::Picture& p, int c) {
 }
 
 // A planned session: missions played in turn, with the key code or without,
-// the trigger rows whose stars are shot, and the room states expected.
+// the trigger rows whose stars are shot, the room states expected, and the
+// rows of the segment table the state log must show played. Without `segments` the session ends back in the mission
+// after its last room; with them it plays its last mission to the end.
 struct Session {
   std::string name;
   bool keyCode;
   std::vector<int> missions;
   std::set<int> rows;
   std::vector<int> rooms;
+  std::set<int> segments = {};
 };
 
 class RoomsPlaythrough : public test::PlaythroughTest {
@@ -405,7 +408,7 @@ test::Script RoomsPlaythrough::PlaySession(const Session& s) {
       from = fire / 15 * 15;
       afterMs = cursor;
       wait = disc::kSecretTriggers[size_t(trigger)].room == 10 ? kCard : kLogged;
-      if (rowsLeft.empty() && mission + 1 == s.missions.size() && wait == kLogged) {
+      if (rowsLeft.empty() && mission + 1 == s.missions.size() && wait == kLogged && s.segments.empty()) {
         // After the last room: a last round to see the mission again.
         const std::string last = s.name + "-last";
         test::Script trial = script;
@@ -459,6 +462,12 @@ void RoomsPlaythrough::Play(const Session& s) {
   RunTwice(s.name, script, 600);
   const std::string log = Read(s.name + "a", "states");
   const std::vector<Visit> visits = Visits(test::States(log));
+  // A row that follows on from the one before shows in the log only on the
+  // line of its statistics.
+  std::set<int> played;
+  for (const LoggedState& st : test::States(log))
+    if (st.state == kPlay || st.state == test::kStatsIn) played.insert(st.segment);
+  for (int row : s.segments) EXPECT_TRUE(played.count(row)) << "segment row " << row << " never played\n" << log;
   ASSERT_EQ(visits.size(), s.rooms.size()) << DescribeVisits(visits) << log;
   for (size_t k = 0; k < visits.size(); ++k) {
     EXPECT_EQ(visits[k].room, s.rooms[k]) << DescribeVisits(visits);
@@ -498,9 +507,11 @@ TEST_F(RoomsPlaythrough, TheKeyCodeTurnsTheArcadeRoomsOff) { Play({"key", true, 
 
 // Mission 3 opens once missions 1 and 2 are done in one session: its rows
 // lead to BOARD 35 and CLOWN 32, to the card room 25, where every pair is
-// shot, and to HORSERACE 31.
+// shot, and to HORSERACE 31. The session plays the three missions to the
+// end, through every row of the segment table that the log shows (row 3,
+// the vault, plays only from its room: the first session shows it).
 TEST_F(RoomsPlaythrough, TheCardRoomAndMissionThreesRooms) {
-  Play({"card", false, {1, 2, 3}, {31, 33, 38, 39}, {35, 32, 25, 31}});
+  Play({"card", false, {1, 2, 3}, {31, 33, 38, 39}, {35, 32, 25, 31}, {0, 1, 4, 5, 7, 8, 9, 10}});
 }
 
 }  // namespace
