@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bank_fixture.h"
+#include "keys_fixture.h"
 #include "display/texmem.h"
 #include "display/vmc.h"
 #include "engine/heap.h"
@@ -57,6 +58,9 @@
 #include "tools/ftswriter.h"
 
 namespace {
+
+using gametest::Keys;
+using gametest::NoKeys;
 
 namespace fs = std::filesystem;
 using Log = std::vector<std::string>;
@@ -195,19 +199,6 @@ class Attract : public gametest::BankTest {
   static void Playing() { bMovieDonePlaying = 0; }
   static void MovieEnds() { bMovieDonePlaying = 1; }
 
-  static void Keys(std::initializer_list<int> down) {
-    NoKeys();
-    for (int vk : down) {
-      THE_KEYBOARD.current[vk] = 0x80;
-      THE_KEYBOARD.held = BYTE(std::max<int>(THE_KEYBOARD.held, vk));
-      THE_KEYBOARD.pressed = THE_KEYBOARD.held;
-    }
-  }
-  static void NoKeys() {
-    std::fill(THE_KEYBOARD.current, THE_KEYBOARD.current + 256, BYTE(0));
-    std::fill(THE_KEYBOARD.previous, THE_KEYBOARD.previous + 256, BYTE(0));
-    THE_KEYBOARD.held = THE_KEYBOARD.pressed = 0;
-  }
 
   int language_ = 0;
   ITask soundTask_{};

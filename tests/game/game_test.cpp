@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bank_fixture.h"
+#include "keys_fixture.h"
 #include "engine/heap.h"
 #include "engine/scan.h"
 #include "engine/task.h"
@@ -43,6 +44,9 @@
 #include "tools/ftswriter.h"
 
 namespace {
+
+using gametest::Keys;
+using gametest::NoKeys;
 
 using States = std::vector<int>;
 
@@ -135,20 +139,6 @@ class GameFlow : public gametest::BankTest {
   }
   static void MovieEnds() { bMovieDonePlaying = 1; }
 
-  // The keyboard as the last scan saw it: these keys newly down.
-  static void Keys(std::initializer_list<int> down) {
-    NoKeys();
-    for (int vk : down) {
-      THE_KEYBOARD.current[vk] = 0x80;
-      THE_KEYBOARD.held = BYTE(std::max<int>(THE_KEYBOARD.held, vk));
-      THE_KEYBOARD.pressed = THE_KEYBOARD.held;
-    }
-  }
-  static void NoKeys() {
-    std::fill(THE_KEYBOARD.current, THE_KEYBOARD.current + 256, BYTE(0));
-    std::fill(THE_KEYBOARD.previous, THE_KEYBOARD.previous + 256, BYTE(0));
-    THE_KEYBOARD.held = THE_KEYBOARD.pressed = 0;
-  }
   static void Shoot(int p, int x, int y) {
     gun[p].flags |= GUN_SHOT_LATCHED;
     gun[p].shotx = int16_t(x);

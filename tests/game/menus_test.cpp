@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bank_fixture.h"
+#include "keys_fixture.h"
 #include "engine/scan.h"
 #include "engine/task.h"
 #include "framework/aud.h"
@@ -34,6 +35,9 @@
 #include "tools/ftswriter.h"
 
 namespace {
+
+using gametest::Keys;
+using gametest::NoKeys;
 
 constexpr int kEscape = 27;
 
@@ -91,19 +95,6 @@ class MenuScreens : public gametest::BankTest {
   static void StepUntil(int state, int limit = 200) {
     for (int i = 0; i < limit && GameState != state; ++i) Step();
     ASSERT_EQ(GameState, state);
-  }
-  static void Keys(std::initializer_list<int> down) {
-    NoKeys();
-    for (int vk : down) {
-      THE_KEYBOARD.current[vk] = 0x80;
-      THE_KEYBOARD.held = BYTE(std::max<int>(THE_KEYBOARD.held, vk));
-      THE_KEYBOARD.pressed = THE_KEYBOARD.held;
-    }
-  }
-  static void NoKeys() {
-    std::fill(THE_KEYBOARD.current, THE_KEYBOARD.current + 256, BYTE(0));
-    std::fill(THE_KEYBOARD.previous, THE_KEYBOARD.previous + 256, BYTE(0));
-    THE_KEYBOARD.held = THE_KEYBOARD.pressed = 0;
   }
   static void Shoot(int p, int x, int y) {
     gun[p].sightx = int16_t(x);

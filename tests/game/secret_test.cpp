@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bank_fixture.h"
+#include "keys_fixture.h"
 #include "engine/heap.h"
 #include "engine/scan.h"
 #include "engine/task.h"
@@ -35,6 +36,8 @@
 #include "tools/ftswriter.h"
 
 namespace {
+
+using gametest::NoKeys;
 
 std::vector<int> played;
 
@@ -72,11 +75,6 @@ class SecretEntry : public gametest::BankTest {
     BankTest::TearDown();
   }
 
-  static void NoKeys() {
-    std::fill(THE_KEYBOARD.current, THE_KEYBOARD.current + 256, BYTE(0));
-    std::fill(THE_KEYBOARD.previous, THE_KEYBOARD.previous + 256, BYTE(0));
-    THE_KEYBOARD.held = THE_KEYBOARD.pressed = 0;
-  }
   // A key newly down at the last scan, `vbls` after the last reader call.
   static void Press(int vk, uint32_t vbls = 5) {
     NoKeys();
